@@ -1,0 +1,48 @@
+// The file list's and folder list's rules that need no window: attribute and extension tests,
+// sort orders, index-key trimming, folder entry texts and the path label text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+// Low attribute byte must be 0x00, 0x01, 0x20 or 0x21.
+bool fileAttributesAccepted(std::uint32_t attributes);
+
+// Extension test of a found file name against the stored (normalised) lists.
+bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
+                           std::string_view includedExtensions);
+
+// File names: unsigned bytes with a-z folded to A-Z; a prefix sorts first.
+bool fileNameLess(std::string_view a, std::string_view b);
+// Sorts elements 1..end (element 0 stays first).
+void sortFileNames(std::vector<std::string>& names);
+// Folder names: plain unsigned bytes.
+void sortFolderNames(std::vector<std::string>& names);
+
+// Index keys lose trailing spaces and zero bytes.
+std::string trimKey(std::string_view key);
+
+// Folder-and-drive entries: display name, "|", one code byte.
+constexpr unsigned char kCodeDriveAB = 7;
+constexpr unsigned char kCodeDriveUpper = 8;
+constexpr unsigned char kCodeDriveLower = 9;
+constexpr unsigned char kCodeParent = 10;
+constexpr unsigned char kCodeFolder = 11;
+
+unsigned char driveItemCode(unsigned char driveByte);
+std::string folderItemText(std::string_view displayName, unsigned char code);
+struct FolderItem {
+    std::string name;
+    int code = -1;  // -1 when the text has no code part
+};
+// Parses an entry text as the item drawing reads it (trailing spaces and NULs dropped first).
+FolderItem parseFolderItemText(std::string_view text);
+
+// Text for the path label: one space, the path lower-cased, every "&" doubled so the label
+// shows the path exactly.
+std::string pathLabelText(std::string_view resultPath);
+
+}  // namespace kx

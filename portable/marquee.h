@@ -1,0 +1,24 @@
+// Title marquee arithmetic.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// Spaces appended to a scrolling title: (limit - textWidth + 200) / spaceWidth when the limit
+// is wider than the text, else 0. A non-positive space width gives 0.
+int marqueeSpaceCount(int captionWidthLimit, int textWidth, int spaceWidth);
+
+// Next position: pos + 1, wrapping to 1 past length.
+int nextMarqueePos(int pos, int length);
+
+// Characters from pos (1-based) to the end followed by the first pos - 1 characters; the text
+// itself when pos is beyond its end or below 1.
+std::string rotateCaption(std::string_view text, int pos);
+
+// Longest leading part of text whose measured width is at most limit (possibly empty).
+std::string fitCaption(std::string_view text, int limit,
+                       const std::function<int(std::string_view)>& measure);
+
+}  // namespace kx

@@ -1,0 +1,23 @@
+// Small text operations of the skin engine that need no window.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+// 1-based position of pattern in text, 0 when absent. start == -1 finds the last occurrence;
+// start >= 1 finds the first occurrence at or after that position. An empty pattern is absent.
+int TQINSTRB(int start, std::string_view text, std::string_view pattern);
+
+// Splits a path into the folder part (up to and including the last backslash) and the rest.
+void TQSPLITN(std::string_view path, std::string& folder, std::string& name);
+
+namespace kx {
+
+// Splits text at separator. The result has the empty element 0 and the parts at 1..n,
+// so n = size() - 1. An empty text has no parts (n = 0); otherwise n = separators + 1.
+std::vector<std::string> splitParts(std::string_view text, char separator);
+
+// 1-based position of the first occurrence of pattern in text, 0 when absent.
+int firstPosition(std::string_view text, std::string_view pattern);
+
+}  // namespace kx

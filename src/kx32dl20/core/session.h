@@ -1,0 +1,119 @@
+// The module-wide state of the one running picker and of the module itself.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "imaging/imaging.h"
+
+constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
+constexpr int kZBufferSize = 256;       // 255 characters and the terminator
+
+// Settings the host exchanges with the pickers; they outlive every picker.
+struct SettingsStore {
+    std::string indexFile;
+    std::string lastIndexFile;
+    std::string filterChoice;
+    std::string excludedExtensions;  // normalised
+    std::string includedExtensions;  // normalised
+    std::int32_t multiSelectPending = 0;
+    std::int32_t notIconisePending = 0;
+};
+
+struct PickerSession {
+    // Module identity, written only by LIBMAIN.
+    HINSTANCE instanceHandle = nullptr;
+    char moduleFolder[kModuleFolderSize] = {};
+
+    // Settings store (kept).
+    SettingsStore settings;
+
+    // Picker request.
+    HWND ownerWindow = nullptr;
+    std::string captionText;
+    std::int32_t nameEntryMode = 0;  // boolean: -1 / 0
+    std::int32_t nameMode = 0;
+    std::int32_t hasPreview = 0;
+    std::string resultPrefix;
+    std::int32_t hasResultPrefix = 0;
+    std::int32_t notIconise = 0;
+    std::uint8_t multiSelect = 0;
+
+    // Windows, controls and ids.
+    HWND frameWindow = nullptr;
+    HANDLE frameBitmap = nullptr;
+    HWND fileList = nullptr;
+    HWND folderList = nullptr;
+    HWND filterCombo = nullptr;
+    HWND nameField = nullptr;
+    HWND previewPane = nullptr;  // kept; valid only while hasPreview
+    std::int32_t fileListId = 0;
+    std::int32_t folderListId = 0;
+    std::int32_t filterComboId = 0;
+    std::int32_t buttonIdBase = 0;
+    std::vector<std::int32_t> buttonIds;  // 0..n
+    std::vector<HWND> buttonHandles;      // 0..n
+    std::vector<HWND> TabOrderList;       // places 0..tabCount; place 0 stays null
+    std::int32_t tabCount = 0;
+
+    // Drawing resources.
+    HFONT defaultFont = nullptr;
+    COLORREF fieldBackColour = RGB(255, 255, 255);
+    HBITMAP itemBackground = nullptr;  // kept between pickers; released when a picker closes
+
+    // Folder, filter and lists.
+    std::string currentFolderName;
+    std::string searchMask;
+    std::string filterMask;
+    std::string fileMask;
+    std::string driveLetters;
+    std::int32_t driveCount = 0;
+    std::vector<std::string> folderNames;  // element 0 empty
+    std::vector<std::string> fileNames;    // element 0 empty
+    std::vector<std::string> filterMasks;  // element 0 empty
+    std::int32_t filterSelection = 0;
+    std::int32_t appliedFilter = 0;
+    std::int32_t fileSelection = -1;
+    std::string hiddenExtension;
+    std::string shownPath;
+    std::int32_t previewCrossed = 0;
+
+    // Results.
+    std::uint8_t pressedButton = 0;
+    std::string resultPath;
+    std::string nameText;
+
+    // Caption and marquee.
+    std::int32_t marqueePos = 0;
+    std::int32_t marqueeLength = 0;
+    std::int32_t captionWidthLimit = 0;
+    std::int32_t captionActive = 0;  // kept
+
+    // Preview pane state (kept).
+    PXBITMAP previewBitmap{};
+    PXFILEINFO previewInfo{};
+    HPALETTE previewPalette = nullptr;
+    RECT previewClient{};
+    RECT previewDest{};
+    RECT previewSource{};
+    PAINTSTRUCT previewPaint{};
+
+    // Scratch storage (kept).
+    char zBuffer[kZBufferSize] = {};
+    WIN32_FIND_DATAA findData{};
+    RECT scratchRect{};
+    SIZE scratchSize{};
+
+    // True from the start of KXPICKF to its return; a second KXPICKF meanwhile is refused.
+    bool pickerRunning = false;
+};
+
+// The one instance of the module.
+PickerSession& session();
+
+// Re-establishes the per-picker fields at the start of every picker; kept fields stay.
+void resetPickerSession(HWND owner);
+
+// Copies text into a fixed zero-terminated buffer; returns false (buffer emptied) when the
+// text does not fit whole.
+bool copyToFixed(char* buffer, std::size_t size, const std::string& text);

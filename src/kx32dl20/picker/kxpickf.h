@@ -1,0 +1,31 @@
+// The picker entry behind the KXPICKF export.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+struct PickRequest {
+    HWND owner = nullptr;
+    std::string startSpec;
+    std::string title;
+    std::string filterList;
+    std::string buttonCaptions;
+    std::string fileLabel;
+    std::string folderLabel;
+    std::string filterLabel;
+    std::string previewLabel;
+    std::string nameLabel;
+    std::int32_t nameMode = 0;
+};
+
+// Result of one pick. written is false when the call was refused (another picker is running):
+// the host's variables must then be left alone.
+struct PickResult {
+    std::int32_t button = 0;
+    bool written = false;
+    std::string chosenPath;
+    std::string nameText;
+};
+
+// Runs one modal picker. nameInOut is the host's initial name.
+PickResult pickFile(const PickRequest& request, const std::string& nameInOut);
