@@ -1,0 +1,220 @@
+// The frame's background picture, labels and edges, its controls and the filter fill.
+#include "picker/controls.h"
+
+#include <string>
+#include <vector>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "picker/classes.h"
+#include "picker/kxpickf.h"
+#include "platform/outside.h"
+#include "window/prefilter.h"
+
+namespace {
+
+constexpr int kFileListId = 1;
+constexpr int kFolderListId = 2;
+constexpr int kFilterComboId = 3;
+constexpr int kNameFieldId = 4;
+constexpr int kButtonIdBase = 4;
+
+constexpr DWORD kFileListStyle = 0x50311001;     // child, visible, both scroll bars, tab stop,
+                                                 // LBS_DISABLENOSCROLL | LBS_NOTIFY
+constexpr DWORD kFolderListStyle = 0x50311051;   // the same, owner-drawn with strings
+constexpr DWORD kFilterComboStyle = 0x50210003;  // drop-down list with a scroll bar
+constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
+constexpr DWORD kNameLabelStyle = 0x5000000C;    // SS_LEFTNOWORDWRAP
+constexpr DWORD kPreviewStyle = 0x50000000;      // WS_CHILD | WS_VISIBLE
+
+constexpr int kEdgeEtched = 6;
+constexpr int kEdgeBump = 9;
+constexpr int kEdgeAllSides = 15;
+constexpr int kListItemHeight = 16;
+constexpr int kNameLimit = 128;
+constexpr int kPropSkinBorderValue = 0;
+constexpr int kPropItemIndentValue = 4;
+constexpr COLORREF kSilver = RGB(192, 192, 192);
+constexpr int kLabelColourWhat = 192;
+
+void drawLabel(HDC dc, const std::string& text, kx::Point at) {
+    TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(113), TQGETSYSCOLOR(112), TQCAPTIONFONT(), 1);
+}
+
+void drawEdge(HDC dc, const kx::Box& box, int edge) {
+    TQDRAWEDGE(dc, box.left, box.top, box.width, box.height, edge, kEdgeAllSides);
+}
+
+// A child control of the frame; the class name travels through zBuffer.
+HWND createControl(DWORD exStyle, const char* className, DWORD style, const kx::Box& box, int id) {
+    auto& s = session();
+    copyToFixed(s.zBuffer, kZBufferSize, className);
+    return CreateWindowExA(exStyle, s.zBuffer, "", style, box.left, box.top, box.width, box.height,
+                           s.frameWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           s.instanceHandle, nullptr);
+}
+
+void setProperty(HWND window, int number, std::int32_t value) {
+    KXSETWINDOWPROPERTY(window, number, value);
+}
+
+// Descriptions and masks alternate. A last description without a mask (an odd number of
+// parts, "All|*.*|" included) is skipped: an entry that could list nothing is not offered.
+void fillFilters(const std::string& filterList) {
+    auto& s = session();
+    std::vector<std::string> parts;
+    int unused = 0, alsoUnused = 0;
+    TQSPLITS(filterList, parts, '|', nullptr, nullptr, unused, alsoUnused);
+    const int upper = parts.empty() ? 0 : static_cast<int>(parts.size()) - 1;
+    s.filterMasks.assign(static_cast<std::size_t>(upper / 2) + 1, std::string());
+    for (int i = 1; i + 1 <= upper; i += 2) {
+        const int item = TQADDSTRINGCOMBO(s.filterCombo, parts[i]);
+        const auto element = static_cast<std::size_t>(item) + 1;
+        if (item < 0 || element >= s.filterMasks.size()) continue;
+        const std::string& mask = parts[i + 1];
+        s.filterMasks[element] = mask;
+        // The start mask selects the entry whose mask ends with its first occurrence.
+        const int at = kx::firstPosition(mask, s.filterMask);
+        if (at > 0 &&
+            mask.compare(static_cast<std::size_t>(at) - 1, std::string::npos, s.filterMask) == 0) {
+            s.filterSelection = item;
+        }
+    }
+}
+
+void createFileList(const kx::Box& box) {
+    auto& s = session();
+    s.fileListId = kFileListId;
+    const bool multi = settings::pickMulti(0) != 0;
+    s.multiSelect = multi ? 1 : 0;
+    s.fileList = createControl(0, "LISTBOX", kFileListStyle | (multi ? LBS_MULTIPLESEL : 0), box,
+                               kFileListId);
+    setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
+    TQSETCTLFONT(s.fileList, s.defaultFont);
+    SETLISTBOXITEMHEIGHT(s.fileList, kListItemHeight);
+    registerTabStop(s.fileList);
+}
+
+void createFolderList() {
+    auto& s = session();
+    s.folderListId = kFolderListId;
+    s.folderList =
+        createControl(0, "LISTBOX", kFolderListStyle, kx::Box{206, 26, 135, 164}, kFolderListId);
+    setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
+    TQSETCTLFONT(s.folderList, s.defaultFont);
+    registerTabStop(s.folderList);
+    setProperty(s.folderList, kPropItemIndent, kPropItemIndentValue);
+}
+
+void createFilterCombo() {
+    auto& s = session();
+    s.filterComboId = kFilterComboId;
+    // 104 is the height with the list dropped down.
+    s.filterCombo =
+        createControl(0, "COMBOBOX", kFilterComboStyle, kx::Box{11, 211, 182, 104}, kFilterComboId);
+    TQSETCTLFONT(s.filterCombo, s.defaultFont);
+    registerTabStop(s.filterCombo);
+    TQSETCTLFONT(s.filterCombo, s.defaultFont);
+}
+
+void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelRequested) {
+    auto& s = session();
+    const int bw = layout.buttonWidth;
+    if (s.nameEntryMode) {
+        TQFILLRECT(dc, 206, 213, bw + 146, 19, s.fieldBackColour);
+        s.nameField =
+            createControl(0, "EDIT", kNameEditStyle, kx::Box{207, 215, bw + 144, 15}, kNameFieldId);
+        TQSETCTLFONT(s.nameField, s.defaultFont);
+        setProperty(s.nameField, kPropSkinBorder, kPropSkinBorderValue);
+        TQLIMITTEXTEDIT(s.nameField, kNameLimit);
+        registerTabStop(s.nameField);
+        TQSETCTLTEXT(s.nameField, s.nameText);
+    } else if (nameLabelRequested) {
+        // A label: Tab skips it; the selection tracking writes the chosen path into it.
+        s.nameField = createControl(WS_EX_STATICEDGE, "STATIC", kNameLabelStyle,
+                                    kx::Box{208, 214, bw + 143, 16}, kNameFieldId);
+        TQSETCTLFONT(s.nameField, s.defaultFont);
+        TQSETCOLOR(s.nameField, kLabelColourWhat, kSilver);
+    }
+}
+
+void createButtons(const std::vector<std::string>& captions, const kx::PickerLayout& layout) {
+    auto& s = session();
+    s.buttonIdBase = kButtonIdBase;
+    for (int k = 1; k <= layout.buttonCount; ++k) {
+        const kx::Box box = layout.button(k);
+        TQButtonOptions options{};
+        options.bytes[kButtonOption3D] = 1;
+        s.buttonIds[k] = kButtonIdBase + k;
+        s.buttonHandles[k] = TQBUT3D(s.frameWindow, captions[k], s.defaultFont, box.left, box.top,
+                                     box.width, box.height, s.buttonIds[k], options);
+        registerTabStop(s.buttonHandles[k]);
+    }
+}
+
+void createPreviewPane(HDC dc, const std::string& previewLabel, const kx::PickerLayout& layout) {
+    auto& s = session();
+    drawLabel(dc, previewLabel, layout.previewLabel());
+    registerPreviewClass();
+    // Too many buttons leave no room above the bottom of the upper boxes: then no pane.
+    s.previewPane = nullptr;
+    if (const auto pane = layout.previewPane()) {
+        s.previewPane = createControl(WS_EX_STATICEDGE, "LEAD", kPreviewStyle, *pane, 0);
+    }
+}
+
+}  // namespace
+
+kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow) {
+    auto& s = session();
+    std::vector<std::string> captions;
+    int unused = 0, captionWidth = 0;
+    TQSPLITS(request.buttonCaptions, captions, '|', measuringWindow, s.defaultFont, unused,
+             captionWidth);
+    const int count = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
+    s.buttonIds.assign(static_cast<std::size_t>(count) + 1, 0);
+    s.buttonHandles.assign(static_cast<std::size_t>(count) + 1, nullptr);
+    return kx::computeLayout(wide, count, captionWidth);
+}
+
+void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout) {
+    auto& s = session();
+    const int width = layout.clientWidth;
+    const int height = layout.clientHeight;
+
+    s.frameBitmap = TQCREATEMEMBMP(s.frameWindow, width, height);
+    HDC dc = TQGETDC(s.frameWindow);
+    if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
+    drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kEdgeEtched);
+
+    drawLabel(dc, request.fileLabel, kx::kFileLabel);
+    drawLabel(dc, request.folderLabel, layout.folderLabel());
+    drawEdge(dc, kx::kFileBox, kEdgeBump);
+    createFileList(kx::Box{12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL)});
+
+    if (layout.wide) drawEdge(dc, layout.folderBox(), kEdgeBump);
+    if (!request.folderLabel.empty()) createFolderList();
+
+    s.filterSelection = -1;
+    drawLabel(dc, request.filterLabel, kx::kFilterLabel);
+    drawEdge(dc, kx::kFilterBox, kEdgeBump);
+    createFilterCombo();
+    if (!request.filterList.empty()) fillFilters(request.filterList);
+    if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
+    s.appliedFilter = s.filterSelection;
+
+    if (layout.wide) {
+        drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kEdgeBump : kEdgeEtched);
+        drawLabel(dc, request.nameLabel, kx::kNameLabel);
+    }
+    createNameField(dc, layout, !request.nameLabel.empty());
+
+    std::vector<std::string> captions;
+    int unused = 0, alsoUnused = 0;
+    TQSPLITS(request.buttonCaptions, captions, '|', nullptr, nullptr, unused, alsoUnused);
+    captions.resize(static_cast<std::size_t>(layout.buttonCount) + 1);
+    createButtons(captions, layout);
+
+    if (s.hasPreview) createPreviewPane(dc, request.previewLabel, layout);
+    TQRELEASEDC(s.frameWindow, dc);
+}

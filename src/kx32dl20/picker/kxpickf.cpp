@@ -1,0 +1,206 @@
+// pickFile: one modal picker from the host's arguments to the results.
+#include "picker/kxpickf.h"
+
+#include <string>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "kx32dl20.h"
+#include "layout.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
+#include "lists/selection.h"
+#include "picker/classes.h"
+#include "picker/controls.h"
+#include "platform/outside.h"
+#include "startspec.h"
+#include "marquee.h"
+
+namespace {
+
+constexpr UINT_PTR kMarqueeTimer = 2;
+constexpr UINT kMarqueePeriod = 100;
+constexpr DWORD kFrameExStyle = WS_EX_TOOLWINDOW;
+constexpr DWORD kFrameStyle = 0x90C00000;  // WS_POPUP | WS_VISIBLE | WS_CAPTION, no system menu
+
+// Marks the picker as running for the length of the call, whatever path leaves it.
+class RunningFlag {
+public:
+    RunningFlag() { session().pickerRunning = true; }
+    ~RunningFlag() { session().pickerRunning = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+};
+
+// What the call keeps for itself: the requests that are not PickerSession fields.
+struct CallState {
+    HWND parent = nullptr;      // the owner, or the desktop window when there is none
+    UINT_PTR marqueeTimer = 0;  // 2 when the title scrolls
+    bool folderListRequested = false;
+    bool nameLabelRequested = false;
+    kx::PickerLayout layout;
+};
+
+void takeArguments(const PickRequest& request, const std::string& nameInOut, CallState& call) {
+    auto& s = session();
+    s.notIconise = settings::notIconise(0);
+    s.defaultFont = TQDEFAULTFONT();
+    s.fieldBackColour = RGB(255, 255, 255);
+
+    // A handle that is no window (0, or one the host has destroyed) gives the desktop as parent:
+    // a frame with a dead parent could not be created. ownerWindow keeps the handle as passed.
+    call.parent = request.owner && IsWindow(request.owner) ? request.owner : GetDesktopWindow();
+
+    const kx::TitleRequest title = kx::parseTitle(request.title);
+    s.captionText = title.caption;
+    call.marqueeTimer = title.marquee ? kMarqueeTimer : 0;
+
+    call.nameLabelRequested = !request.nameLabel.empty();
+    s.nameText = nameInOut;
+    if (request.nameMode != 0) {
+        s.nameEntryMode = -1;
+        s.nameMode = request.nameMode;
+    }
+    call.folderListRequested = !request.folderLabel.empty();
+    s.hasPreview = request.previewLabel.empty() ? 0 : -1;
+
+    const kx::StartSpec spec = kx::parseStartSpec(request.startSpec);
+    s.filterMask = spec.filterMask;
+    const kx::InitialName initial = kx::parseInitialName(s.nameText);
+    if (initial.hasPrefix) {
+        s.resultPrefix = initial.prefix;
+        s.hasResultPrefix = -1;
+    }
+    s.nameText = initial.name;
+    s.currentFolderName = spec.currentFolderName;
+    s.searchMask = spec.searchMask;
+}
+
+// Centred on the parent, kept on the screen. A parent whose rectangle cannot be read counts
+// as none, so the frame is centred on the screen instead of on stale numbers.
+kx::Point framePosition(HWND parent, int frameWidth, int frameHeight) {
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    kx::Box reference{0, 0, screenWidth, screenHeight};
+    RECT rect{};
+    if (parent && GetWindowRect(parent, &rect)) {
+        reference = kx::Box{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+    return kx::placeFrame(reference, frameWidth, frameHeight, screenWidth, screenHeight);
+}
+
+HWND createFrame(const CallState& call) {
+    auto& s = session();
+    const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);  // serves for the height too
+    const int caption = GetSystemMetrics(SM_CYSMCAPTION);
+    const int frameWidth = call.layout.clientWidth + 2 * dialogFrame;
+    const int frameHeight = call.layout.clientHeight + caption + 2 * dialogFrame;
+    const kx::Point at = framePosition(call.parent, frameWidth, frameHeight);
+
+    registerFrameClass();
+    copyToFixed(s.zBuffer, kZBufferSize, "MURDLG");
+    return CreateWindowExA(kFrameExStyle, s.zBuffer, s.captionText.c_str(), kFrameStyle, at.x, at.y,
+                           frameWidth, frameHeight, call.parent, nullptr, s.instanceHandle,
+                           nullptr);
+}
+
+void startMarquee() {
+    auto& s = session();
+    RECT client{};
+    GetClientRect(s.frameWindow, &client);
+    s.captionWidthLimit = client.right - client.left;
+    int textWidth = 0, spaceWidth = 0, height = 0;
+    TQGETTEXTEXTENT(s.frameWindow, TQCAPTIONFONT(), s.captionText, textWidth, height);
+    if (s.captionWidthLimit > textWidth) {
+        TQGETTEXTEXTENT(s.frameWindow, TQCAPTIONFONT(), " ", spaceWidth, height);
+        const int spaces = kx::marqueeSpaceCount(s.captionWidthLimit, textWidth, spaceWidth);
+        if (spaces > 0) s.captionText.append(static_cast<std::size_t>(spaces), ' ');
+    }
+    s.marqueeLength = static_cast<std::int32_t>(s.captionText.size());
+    SetTimer(s.frameWindow, kMarqueeTimer, kMarqueePeriod, nullptr);
+}
+
+void showAndFill() {
+    auto& s = session();
+    ShowWindow(s.frameWindow, SW_SHOW);
+    UpdateWindow(s.frameWindow);
+    if (s.folderList) fillFolderList();
+    HWND frame = s.frameWindow;
+    fillFileList(frame);
+    trackSelection(frame);
+    if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
+}
+
+void runModalLoop() {
+    MSG message{};
+    // 0 is the quit message; -1 an error that would repeat for ever if the loop went on.
+    for (;;) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0 || got == -1) break;
+        if (!DLDIALOGMESSAGE(session().frameWindow, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+}
+
+void tearDown(const CallState& call) {
+    auto& s = session();
+    const HWND frame = s.frameWindow;
+    if (s.ownerWindow) EnableWindow(s.ownerWindow, TRUE);
+    ShowWindow(frame, SW_HIDE);
+    if (s.ownerWindow) SetActiveWindow(s.ownerWindow);
+    if (call.marqueeTimer) KillTimer(frame, call.marqueeTimer);
+    if (s.frameBitmap) TQDELETEMEMBMP(s.frameBitmap);
+    for (int k = 1; k <= call.layout.buttonCount && k < static_cast<int>(s.buttonHandles.size());
+         ++k) {
+        TQDELETEMEMBMP(s.buttonHandles[k]);
+    }
+    if (frame) {
+        // Cleared while the frame goes, so its WM_DESTROY is not taken for an outside close.
+        s.frameWindow = nullptr;
+        DestroyWindow(frame);
+        s.frameWindow = frame;
+    }
+}
+
+PickResult results() {
+    const auto& s = session();
+    PickResult result;
+    result.written = true;
+    result.button = s.pressedButton;
+    result.chosenPath =
+        s.hasPreview && s.nameEntryMode ? s.fileMask + s.hiddenExtension : s.resultPath;
+    result.nameText = s.nameText;
+    return result;
+}
+
+}  // namespace
+
+PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
+    auto& s = session();
+    // One picker at a time: a second call (from another host window's handler while this one
+    // runs) would overwrite the running picker's state.
+    if (s.pickerRunning) return PickResult{};
+    RunningFlag running;
+
+    resetPickerSession(request.owner);
+    CallState call;
+    takeArguments(request, nameInOut, call);
+    const bool wide = s.nameEntryMode || call.nameLabelRequested || call.folderListRequested;
+    call.layout = prepareLayout(request, wide, call.parent);
+
+    s.frameWindow = createFrame(call);
+    if (!s.frameWindow) return results();  // nothing could end a loop without a frame
+
+    try {
+        buildFrameContents(request, call.layout);
+        if (call.marqueeTimer) startMarquee();
+        showAndFill();
+        runModalLoop();
+    } catch (...) {
+        // Out of memory inside the picker: still tear down and hand back what there is.
+    }
+    tearDown(call);
+    return results();
+}

@@ -1,0 +1,114 @@
+// The skinned caption band over the system caption, and the scrolling title.
+#include "window/caption.h"
+
+#include <string>
+#include <string_view>
+
+#include "core/session.h"
+#include "marquee.h"
+#include "platform/outside.h"
+
+namespace {
+
+constexpr int kEdgeRaisedInner = 2;
+constexpr int kEdgeAllSides = 15;
+constexpr int kColourTextActive = 101;
+constexpr int kColourTextInactive = 102;
+constexpr int kColourBandActive = 103;
+constexpr int kColourBandInactive = 104;
+
+// The frame's window DC (caption included), released with the window it came from.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
+    ~WindowDc() {
+        if (dc_) ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Selects an object into a DC and puts the previous one back.
+class SelectGuard {
+public:
+    SelectGuard(HDC dc, HGDIOBJ object)
+        : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
+    ~SelectGuard() {
+        if (old_) SelectObject(dc_, old_);
+    }
+    SelectGuard(const SelectGuard&) = delete;
+    SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+}  // namespace
+
+void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+    DefWindowProcA(frame, message, wParam, lParam);
+    auto& s = session();
+    if (message == WM_NCACTIVATE) s.captionActive = wParam ? -1 : 0;
+    s.captionText = TQGETCTLTEXT(frame);
+    paintCaption(frame);
+}
+
+void paintCaption(HWND frame) {
+    auto& s = session();
+    RECT& windowRect = s.scratchRect;
+    if (!GetWindowRect(frame, &windowRect)) return;
+    const int width = windowRect.right - windowRect.left;
+    const int x0 = GetSystemMetrics(SM_CXFRAME);
+    const int y0 = GetSystemMetrics(SM_CYFRAME) - 1;
+    const int bandWidth = width - 2 * x0;
+    const int bandHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
+
+    WindowDc dc(frame);
+    if (!dc.get()) return;
+    const bool active = s.captionActive != 0;
+    const COLORREF text = TQGETSYSCOLOR(active ? kColourTextActive : kColourTextInactive);
+    const COLORREF fill = TQGETSYSCOLOR(active ? kColourBandActive : kColourBandInactive);
+
+    TQFILLRECT(dc.get(), x0, y0, bandWidth, bandHeight, fill);
+    SetTextColor(dc.get(), text);
+    SetBkMode(dc.get(), TRANSPARENT);
+    SelectGuard font(dc.get(), TQCAPTIONFONT());
+    RECT textRect{x0 + 1, y0, width - x0 - 4, GetSystemMetrics(SM_CYCAPTION)};
+    DrawTextA(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
+              DT_SINGLELINE);
+    TQDRAWEDGE(dc.get(), x0 - 1, y0 - 1, bandWidth + 2, bandHeight + 2, kEdgeRaisedInner,
+               kEdgeAllSides);
+}
+
+void advanceMarquee(HWND frame) {
+    auto& s = session();
+    if (s.marqueeLength == 0) return;
+    s.marqueePos = kx::nextMarqueePos(s.marqueePos, s.marqueeLength);
+    const std::string rotated = kx::rotateCaption(s.captionText, s.marqueePos);
+
+    std::string fitted;
+    {
+        WindowDc dc(frame);
+        if (!dc.get()) return;
+        SelectGuard font(dc.get(), TQCAPTIONFONT());
+        SIZE& size = s.scratchSize;
+        fitted = kx::fitCaption(rotated, s.captionWidthLimit, [&](std::string_view part) {
+            size = SIZE{};
+            GetTextExtentPoint32A(dc.get(), part.data(), static_cast<int>(part.size()), &size);
+            return static_cast<int>(size.cx);
+        });
+    }
+
+    // Only this one band repaint shows the rotated text; the next non-client paint sees the
+    // title as it was.
+    std::string saved = std::move(s.captionText);
+    s.captionText = std::move(fitted);
+    paintCaption(frame);
+    s.captionText = std::move(saved);
+}

@@ -1,0 +1,242 @@
+// KXGETDIRLIST: the frame's window procedure, its keys and commands, and the picker's close.
+#include "window/frameproc.h"
+
+#include <string>
+#include <vector>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "kx32dl20.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
+#include "lists/selection.h"
+#include "platform/outside.h"
+#include "window/caption.h"
+#include "window/itemdraw.h"
+#include "window/navigation.h"
+
+namespace {
+
+constexpr int kIndexFileLetter = 73;  // 'I'
+constexpr char kResultSeparator = '|';
+
+LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Button k's window, or null when the picker has fewer buttons.
+HWND buttonWindow(int k) {
+    const auto& handles = session().buttonHandles;
+    return k >= 1 && k < static_cast<int>(handles.size()) ? handles[k] : nullptr;
+}
+
+void focusButton(int k) {
+    if (HWND button = buttonWindow(k)) SetFocus(button);
+}
+
+LRESULT onControlColourButton(WPARAM wParam) {
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+}
+
+LRESULT onMeasureItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return measureFolderItem(lParam) ? 1 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT onDrawItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return drawFolderItem(lParam) ? 1 : DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    onNonClientPaint(window, message, wParam, lParam);
+    return 1;
+}
+
+LRESULT onTimer(HWND window) {
+    advanceMarquee(window);
+    return 1;
+}
+
+// Enter on a list is that list's double-click, run through the chain again as a command.
+LRESULT onKeyDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto& s = session();
+    switch (LOWORD(wParam)) {
+        case VK_RETURN:
+            if (s.fileList && window == s.fileList) {
+                return messageChain(window, WM_COMMAND, MAKEWPARAM(s.fileListId, LBN_DBLCLK),
+                                    lParam);
+            }
+            if (s.folderList && window == s.folderList) {
+                return messageChain(window, WM_COMMAND, MAKEWPARAM(s.folderListId, LBN_DBLCLK),
+                                    lParam);
+            }
+            if (s.nameField && window == s.nameField) focusButton(2);
+            return DefWindowProcA(window, message, wParam, lParam);
+        case VK_ESCAPE:
+            focusButton(1);  // Escape only moves the focus; the picker stays open
+            return DefWindowProcA(window, message, wParam, lParam);
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+LRESULT onButton(unsigned id) {
+    auto& s = session();
+    const unsigned number = id - static_cast<unsigned>(s.buttonIdBase);
+    s.pressedButton = static_cast<std::uint8_t>(number & 0xFF);
+    if (number == 2 && s.hasResultPrefix) s.resultPath = s.resultPrefix;
+    if (number != 1) acceptSelection();
+    closePicker();
+    return 1;
+}
+
+LRESULT onFolderListCommand(unsigned code) {
+    if (code == LBN_DBLCLK) navigateFolder();
+    return 1;
+}
+
+LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
+    auto& s = session();
+    if (code == LBN_DBLCLK && !s.nameEntryMode) {
+        // A press of button 2; with fewer buttons there is nothing to press.
+        if (s.buttonIds.size() > 2) {
+            messageChain(window, WM_COMMAND, MAKEWPARAM(s.buttonIds[2], BN_CLICKED), lParam);
+        }
+    } else if (code == LBN_DBLCLK) {
+        if (s.fileSelection >= 0) {
+            s.nameText = GETTEXTLISTBOX(s.fileList, s.fileSelection);
+            TQSETCTLTEXT(s.nameField, s.nameText);
+            if (s.hasPreview) {
+                s.previewCrossed = -1;
+                if (s.previewPane) invalidatePreview();
+            }
+        }
+    } else if (code == LBN_SELCHANGE) {
+        s.previewCrossed = 0;
+        HWND frame = s.frameWindow;
+        trackSelection(frame);
+    }
+    return 1;
+}
+
+LRESULT onFilterCommand() {
+    auto& s = session();
+    s.filterSelection = GETCURSELCOMBO(s.filterCombo);
+    if (s.filterSelection == s.appliedFilter) return 1;
+
+    s.previewCrossed = 0;
+    const int element = s.filterSelection + 1;
+    s.filterMask = element >= 0 && element < static_cast<int>(s.filterMasks.size())
+                       ? s.filterMasks[element]
+                       : std::string();
+    std::string marker;
+    KXMMNAME(marker, 0);
+    if (kx::firstPosition(s.filterMask, marker) > 0) {
+        std::string indexFile = DBNAME(s.filterMask, kIndexFileLetter);
+        settings::pickInFile(indexFile, 1);
+    }
+    HWND frame = s.frameWindow;
+    fillFileList(frame);
+    trackSelection(frame);
+    s.appliedFilter = s.filterSelection;
+    return 1;
+}
+
+LRESULT onCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto& s = session();
+    if (s.buttonIdBase == 0) return 0;  // still building: ignored
+    const unsigned id = LOWORD(wParam);
+    const unsigned code = HIWORD(wParam);
+    if (id > static_cast<unsigned>(s.buttonIdBase)) return onButton(id);
+    if (id == static_cast<unsigned>(s.folderListId)) return onFolderListCommand(code);
+    if (id == static_cast<unsigned>(s.fileListId)) return onFileListCommand(window, code, lParam);
+    if (id == static_cast<unsigned>(s.filterComboId)) return onFilterCommand();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The frame has no close box, but Alt+F4, the host or the system can still ask it to close:
+// end the picker as a quit does and leave the destruction to the teardown after the loop.
+LRESULT onClose() {
+    closePicker();
+    return 0;
+}
+
+// Destroyed from outside while the loop runs (its owner went away, for instance): end the
+// loop, or it would wait for ever. The teardown clears frameWindow before it destroys it.
+LRESULT onDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == session().frameWindow) closePicker();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Steps 1 to 9 of the chain; conversions of Enter and double-click re-enter here.
+LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CTLCOLORBTN:
+            return onControlColourButton(wParam);
+        case WM_MEASUREITEM:
+            return onMeasureItem(window, message, wParam, lParam);
+        case WM_DRAWITEM:
+            return onDrawItem(window, message, wParam, lParam);
+        case WM_NCPAINT:
+        case WM_NCACTIVATE:
+            return onNonClient(window, message, wParam, lParam);
+        case WM_CREATE:
+            return DefWindowProcA(window, message, wParam, lParam);
+        case WM_TIMER:
+            return onTimer(window);
+        case WM_KEYDOWN:
+            return onKeyDown(window, message, wParam, lParam);
+        case WM_COMMAND:
+            return onCommand(window, message, wParam, lParam);
+        case WM_CLOSE:
+            return onClose();
+        case WM_DESTROY:
+            return onDestroy(window, message, wParam, lParam);
+        default:
+            return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+void acceptSelection() {
+    auto& s = session();
+    HWND frame = s.frameWindow;
+    trackSelection(frame);
+    if (s.multiSelect) {
+        const LRESULT count = SendMessageA(s.fileList, LB_GETSELCOUNT, 0, 0);
+        if (count >= 1) {
+            std::vector<int> selected(static_cast<std::size_t>(count));
+            const LRESULT got = SendMessageA(s.fileList, LB_GETSELITEMS, count,
+                                             reinterpret_cast<LPARAM>(selected.data()));
+            selected.resize(got > 0 && got <= count ? static_cast<std::size_t>(got) : 0);
+            std::string folder, name;
+            TQSPLITN(s.fileMask, folder, name);
+            s.resultPath.clear();
+            for (int index : selected) {
+                const auto element = static_cast<std::size_t>(index) + 1;
+                s.resultPath += folder;
+                if (index >= 0 && element < s.fileNames.size())
+                    s.resultPath += s.fileNames[element];
+                s.resultPath += s.hiddenExtension;
+                s.resultPath += kResultSeparator;
+            }
+        }
+    } else {
+        s.resultPath += s.hiddenExtension;
+    }
+    if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);
+}
+
+void closePicker() {
+    releaseItemBackground();
+    PostQuitMessage(0);
+    if (session().ownerWindow) EnableWindow(session().ownerWindow, TRUE);
+}
+
+extern "C" LRESULT __stdcall KXGETDIRLIST(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (const LRESULT answered = TQGETBOX(window, message, wParam, lParam)) return answered;
+        return messageChain(window, message, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
