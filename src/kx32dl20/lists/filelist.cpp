@@ -1,0 +1,166 @@
+// The file list: the keys of the host's index file, or the files of the current folder that
+// pass the filter mask, the attribute test and the host's extension lists.
+#include "lists/filelist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/settings.h"
+#include "casemap.h"
+#include "core/session.h"
+#include "filerules.h"
+#include "lists/listfill.h"
+#include "platform/outside.h"
+#include "startspec.h"
+
+namespace {
+
+constexpr int kKeyLimit = 32767;
+constexpr int kIndexOpenMode = 12;
+constexpr int kDefaultExtent = 184;
+
+// Reads up to kKeyLimit keys of the index file into the list (as delivered) and fileNames
+// (trimmed). Returns the number of keys taken.
+int readIndexKeys(PickerSession& s, const std::string& path) {
+    if (!TQEXIST(path)) return 0;
+    KXBTHANDLE handle = 0;
+    int status = 0;
+    if (KXBTOPEN(path, kIndexOpenMode, handle, status) != 0) return 0;
+    const int keyCount = KXBTKEYNBR(handle);
+    if (keyCount <= 0) {
+        KXBTCLOSE(handle);
+        return 0;
+    }
+    const int limit = std::min(keyCount, kKeyLimit);
+    s.fileNames.assign(static_cast<size_t>(limit) + 1, std::string());
+
+    std::string key;
+    std::int32_t record = 0;
+    int taken = 0;
+    int result = KXBTFIRST(handle, key, record, status);
+    if (result == 0 && status == 0) {
+        // Keys are fixed-width: one allocation for all entries instead of one per entry.
+        SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(limit),
+                     static_cast<LPARAM>(limit) * static_cast<LPARAM>(key.size() + 1));
+    }
+    while (result == 0 && status == 0 && taken < limit) {
+        ++taken;
+        s.fileNames[static_cast<size_t>(taken)] = kx::trimKey(key);
+        TQADDSTRINGLISTBOX(s.fileList, key);
+        result = KXBTNEXT(handle, key, record, status);
+    }
+    KXBTCLOSE(handle);
+    return taken;
+}
+
+void fillFromIndexFile(PickerSession& s, const std::string& indexFile,
+                       std::optional<lists::RedrawPause>& pause) {
+    std::string lastIndexFile;
+    settings::pickLastFile(lastIndexFile, 0);
+    // The list already shows this index file's keys (or a new picker was opened on it): it
+    // is not read again.
+    if (lastIndexFile != indexFile) {
+        pause.emplace(s.fileList);
+        RESETLISTBOX(s.fileList);
+        if (readIndexKeys(s, indexFile) > 0) SetFocus(s.fileList);
+    }
+    std::string stored = indexFile;
+    settings::pickLastFile(stored, 1);
+}
+
+// Collects the names that pass into names[1..]; names[0] stays empty.
+void scanFolder(PickerSession& s, std::vector<std::string>& names) {
+    std::string excluded;
+    std::string included;
+    settings::pickFilter(excluded, 0);
+    settings::useFilter(included, 0);
+    const bool withoutExtension = s.nameMode == 2;
+
+    lists::FindScope search;
+    for (bool found = search.first(s.fileMask); found; found = search.next()) {
+        const WIN32_FIND_DATAA& entry = s.findData;
+        std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
+        if (name.empty() || name.front() == '.') continue;
+        if (!kx::fileAttributesAccepted(entry.dwFileAttributes)) continue;
+        if (!kx::fileExtensionAccepted(name, excluded, included)) continue;
+        if (withoutExtension) {
+            const int dot = TQINSTRB(-1, name, ".");
+            if (dot > 0) {
+                s.hiddenExtension.assign(name.substr(static_cast<size_t>(dot) - 1));
+                name = name.substr(0, static_cast<size_t>(dot) - 1);
+            }
+            names.emplace_back(name);
+        } else {
+            names.push_back(kx::lowerCase(name));
+        }
+    }
+}
+
+bool isResultPrefix(const PickerSession& s, const std::string& folder, const std::string& name) {
+    const std::string& prefix = s.resultPrefix;
+    return prefix.size() == folder.size() + name.size() &&
+           prefix.compare(0, folder.size(), folder) == 0 &&
+           prefix.compare(folder.size(), std::string::npos, name) == 0;
+}
+
+// Returns the horizontal extent: the widest listed name, or the default when none passed.
+int fillFromFolder(PickerSession& s) {
+    RESETLISTBOX(s.fileList);
+    std::string folder;
+    std::string maskName;
+    TQSPLITN(s.fileMask, folder, maskName);
+
+    std::vector<std::string> names(1);
+    names.reserve(std::max<size_t>(s.fileNames.size(), 64));
+    scanFolder(s, names);
+    // Nothing passed: fileNames keeps what it held, nothing is selected.
+    if (names.size() == 1) return kDefaultExtent;
+
+    kx::sortFileNames(names);
+    s.fileNames = std::move(names);
+    const size_t count = s.fileNames.size() - 1;
+
+    size_t bytes = 0;
+    for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
+    SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
+                 static_cast<LPARAM>(bytes));
+
+    int extent = 0;
+    size_t match = 0;
+    const TQTextMeasure measure(s.fileList, s.defaultFont);
+    for (size_t j = 1; j <= count; ++j) {
+        const std::string& name = s.fileNames[j];
+        if (s.hasResultPrefix && isResultPrefix(s, folder, name)) match = j;
+        TQADDSTRINGLISTBOX(s.fileList, name);
+        extent = std::max(extent, measure.width(name));
+    }
+    SELECTLISTBOX(s.fileList, match > 0 ? static_cast<int>(match - 1) : 0);
+    SetFocus(s.fileList);
+    return extent;
+}
+
+}  // namespace
+
+void fillFileList(HWND& /*frame*/) {
+    PickerSession& s = session();
+    KXCURSORWAIT();
+    s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
+    std::string choice = s.filterMask;
+    settings::filterChoice(choice, 1);
+
+    std::string indexFile;
+    settings::pickInFile(indexFile, 0);
+    int extent = kDefaultExtent;
+    std::optional<lists::RedrawPause> pause;
+    if (!indexFile.empty()) {
+        fillFromIndexFile(s, indexFile, pause);
+    } else {
+        pause.emplace(s.fileList);
+        extent = fillFromFolder(s);
+    }
+    SendMessageA(s.fileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+}

@@ -1,0 +1,106 @@
+// The folder-and-drive list: the drives, then the parent entry and the sub-folders of the
+// current folder, each entry drawn over one shared white background bitmap.
+#include "lists/folderlist.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "casemap.h"
+#include "core/session.h"
+#include "filerules.h"
+#include "lists/dcscope.h"
+#include "lists/listfill.h"
+#include "platform/outside.h"
+
+namespace {
+
+constexpr int kLeastExtent = 139;
+constexpr int kIconMargin = 40;
+constexpr int kBitmapHeight = 16;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Collects the visible sub-folders' lower-cased names into names[1..] and widens extent.
+void scanFolders(PickerSession& s, const TQTextMeasure& measure, std::vector<std::string>& names,
+                 int& extent) {
+    lists::FindScope search;
+    bool found = search.first(s.searchMask);
+    if (found && std::strcmp(s.findData.cFileName, ".") == 0) found = search.next();
+    for (; found; found = search.next()) {
+        const WIN32_FIND_DATAA& entry = s.findData;
+        if (!KXINSET(entry.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY) ||
+            KXINSET(entry.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN))
+            continue;
+        const std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
+        names.push_back(kx::lowerCase(name));
+        extent = std::max(extent, measure.width(names.back()) + kIconMargin);
+    }
+}
+
+// The white strip every entry is drawn on: as wide as the scrollable width plus a scroll bar,
+// so one copy covers an entry wherever the list is scrolled.
+void buildItemBackground(PickerSession& s, int extent) {
+    const int width = extent + GetSystemMetrics(SM_CXVSCROLL);
+    TQDELETEOBJECT(s.itemBackground);
+    const lists::OwnedDc info(CreateICA("DISPLAY", nullptr, nullptr, nullptr));
+    if (!info) return;
+    const lists::OwnedDc memory(CreateCompatibleDC(info.get()));
+    s.itemBackground = CreateCompatibleBitmap(info.get(), width, kBitmapHeight);
+    if (!memory || !s.itemBackground) return;
+    const lists::Selection bitmap(memory.get(), s.itemBackground);
+    if (bitmap.selected()) TQFILLRECT(memory.get(), 0, 0, width, kBitmapHeight, kWhite);
+}
+
+void addEntry(const PickerSession& s, const std::string& text) {
+    const LRESULT index =
+        SendMessageA(s.folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    if (index < 0) return;
+    SendMessageA(s.folderList, LB_SETITEMDATA, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(s.itemBackground));
+}
+
+}  // namespace
+
+void fillFolderList() {
+    PickerSession& s = session();
+    const lists::RedrawPause pause(s.folderList);
+    RESETLISTBOX(s.folderList);
+
+    kx::upperCaseInPlace(s.currentFolderName);
+    const TQTextMeasure measure(s.folderList, s.defaultFont);
+    int extent = std::max(kLeastExtent, measure.width(s.currentFolderName) + kIconMargin);
+
+    std::vector<std::string> names(1);
+    names.reserve(std::max<size_t>(s.folderNames.size(), 32));
+    scanFolders(s, measure, names, extent);
+    SendMessageA(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    buildItemBackground(s, extent);
+
+    s.driveLetters = KXDSKLIST();
+    s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
+    for (const char letter : s.driveLetters) {
+        const auto byte = static_cast<unsigned char>(letter);
+        const std::string name(1, static_cast<char>(kx::upperByte(byte)));
+        addEntry(s, kx::folderItemText(name, kx::driveItemCode(byte)));
+    }
+
+    // A scan that found no folder leaves folderNames as it was; no entry refers to it.
+    const size_t found = names.size() - 1;
+    if (found >= 1) {
+        kx::sortFolderNames(names);
+        s.folderNames = std::move(names);
+        for (size_t i = 1; i <= found; ++i) {
+            const std::string& name = s.folderNames[i];
+            if (!name.empty() && name.front() == '.') {
+                addEntry(s, kx::folderItemText(s.currentFolderName, kx::kCodeParent));
+            } else {
+                addEntry(s, kx::folderItemText(name, kx::kCodeFolder));
+            }
+        }
+    }
+    SELECTLISTBOX(s.folderList, s.driveCount);
+}
+
+void releaseItemBackground() { TQDELETEOBJECT(session().itemBackground); }

@@ -1,0 +1,41 @@
+// Following the file list's selection: the result path, the path label and the preview.
+#include "lists/selection.h"
+
+#include <string>
+
+#include "core/session.h"
+#include "filerules.h"
+#include "platform/outside.h"
+
+void trackSelection(HWND& /*frame*/) {
+    PickerSession& s = session();
+    s.fileSelection = GETCURSELLISTBOX(s.fileList);
+    if (s.fileSelection < 0) return;
+    // An entry with no name behind it (a list changed behind the picker's back) names no
+    // file; the path stays as it was.
+    const size_t element = static_cast<size_t>(s.fileSelection) + 1;
+    if (element >= s.fileNames.size()) return;
+
+    std::string folder;
+    std::string name;
+    TQSPLITN(s.fileMask, folder, name);
+    s.resultPath = folder + s.fileNames[element];
+    // Label and preview follow the path, not every selection notification.
+    if (s.resultPath == s.shownPath) return;
+
+    if (!s.nameEntryMode && s.nameField) TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath));
+    s.shownPath = s.resultPath;
+    if (s.hasPreview) {
+        // Sent, not posted: the pane has its new picture before the repaint is asked for.
+        SendMessageA(s.previewPane, WM_USER, 0, 0);
+        invalidatePreview();
+    }
+}
+
+void invalidatePreview() {
+    PickerSession& s = session();
+    // InvalidateRect with no window would repaint every window on the desktop.
+    if (!IsWindow(s.previewPane)) return;
+    GetClientRect(s.previewPane, &s.scratchRect);
+    InvalidateRect(s.previewPane, &s.scratchRect, TRUE);
+}

@@ -1,0 +1,107 @@
+// Owner-drawn folder-and-drive entries: the shared white strip, the entry's icon and its name,
+// the current drive's name in dark red. The selection shows only as the focus rectangle.
+#include "window/itemdraw.h"
+
+#include <string>
+#include <vector>
+
+#include "casemap.h"
+#include "core/session.h"
+#include "filerules.h"
+#include "lists/dcscope.h"
+#include "platform/outside.h"
+
+namespace {
+
+constexpr UINT kItemHeight = 16;
+constexpr COLORREF kNameColour = RGB(0, 0, 0);
+constexpr COLORREF kCurrentDriveColour = RGB(192, 0, 0);
+
+// Icon and name positions by item code, fixed in the list's client coordinates.
+struct CodeLayout {
+    int iconX;  // -1: no icon
+    int nameX;
+    bool drive;
+};
+
+CodeLayout layoutFor(int code) {
+    switch (code) {
+        case kx::kCodeDriveAB:
+            return {2, 36, true};
+        case kx::kCodeDriveUpper:
+            return {2, 35, true};
+        case kx::kCodeDriveLower:
+            return {2, 36, true};
+        case kx::kCodeParent:
+            return {9, 34, false};
+        case kx::kCodeFolder:
+            return {9, 34, false};
+        default:
+            return {-1, 0, false};
+    }
+}
+
+std::string entryText(HWND list, UINT item) {
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, item, 0);
+    if (length <= 0) return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    const LRESULT copied =
+        SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(buffer.data()));
+    if (copied <= 0 || copied > length) return {};
+    return std::string(buffer.data(), static_cast<size_t>(copied));
+}
+
+void drawEntry(const DRAWITEMSTRUCT& record) {
+    const PickerSession& s = session();
+    const RECT& rc = record.rcItem;
+    const LRESULT data = SendMessageA(record.hwndItem, LB_GETITEMDATA, record.itemID, 0);
+    const auto background = reinterpret_cast<HBITMAP>(data);
+    {
+        const lists::OwnedDc memory(CreateCompatibleDC(record.hDC));
+        if (memory && data != LB_ERR && background) {
+            const lists::Selection selected(memory.get(), background);
+            if (selected.selected()) {
+                BitBlt(record.hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                       memory.get(), 0, 0, SRCCOPY);
+            }
+        }
+    }
+
+    const kx::FolderItem item = kx::parseFolderItemText(entryText(record.hwndItem, record.itemID));
+    const CodeLayout layout = layoutFor(item.code);
+    COLORREF colour = kNameColour;
+    if (layout.drive && !s.searchMask.empty() && !item.name.empty()) {
+        const unsigned char currentDrive =
+            kx::upperByte(static_cast<unsigned char>(s.searchMask[0]));
+        if (static_cast<unsigned char>(item.name[0]) == currentDrive) colour = kCurrentDriveColour;
+    }
+    if (layout.iconX >= 0) {
+        if (const HICON icon = KXICON(item.code))
+            DrawIcon(record.hDC, layout.iconX, rc.top + 1, icon);
+    }
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(record.hDC, &metrics);
+    const int y = (rc.top + rc.bottom - static_cast<int>(metrics.tmHeight)) / 2;
+    TQPRINT(record.hDC, item.name, layout.nameX, y, colour, s.fieldBackColour, s.defaultFont, 1);
+}
+
+}  // namespace
+
+bool measureFolderItem(LPARAM lParam) {
+    auto* record = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (!record || record->CtlType != ODT_LISTBOX) return false;
+    record->itemHeight = kItemHeight;
+    return true;
+}
+
+bool drawFolderItem(LPARAM lParam) {
+    const auto* record = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (!record || record->CtlType != ODT_LISTBOX) return false;
+    if (record->itemAction == ODA_DRAWENTIRE) {
+        // An empty list asks for its focus rectangle with no entry behind it.
+        if (record->itemID != static_cast<UINT>(-1)) drawEntry(*record);
+    } else if (record->itemAction == ODA_FOCUS && (record->itemState & ODS_SELECTED) != 0) {
+        DrawFocusRect(record->hDC, &record->rcItem);
+    }
+    return true;
+}

@@ -1,0 +1,68 @@
+// Moving the picker to a drive root, the parent folder or a sub-folder, then refilling both
+// lists and the selection. The folder is kept only as text; it is not checked before the refill.
+#include "window/navigation.h"
+
+#include <string>
+
+#include "core/session.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
+#include "lists/selection.h"
+#include "platform/outside.h"
+
+namespace {
+
+const std::string kAllFiles = "*.*";
+const std::string kRootTail = ":\\*.*";
+const std::string kFolderTail = "\\*.*";
+
+void refill(PickerSession& s) {
+    HWND frame = s.frameWindow;
+    fillFolderList();
+    fillFileList(frame);
+    trackSelection(frame);
+}
+
+// Goes up one level. At a drive root nothing changes and nothing is refilled.
+void goToParent(PickerSession& s) {
+    const size_t keep =
+        s.searchMask.size() >= kFolderTail.size() ? s.searchMask.size() - kFolderTail.size() : 0;
+    const std::string folder = s.searchMask.substr(0, keep);
+    const int slash = TQINSTRB(-1, folder, "\\");
+    if (slash == 0) return;
+    s.searchMask = folder.substr(0, static_cast<size_t>(slash)) + kAllFiles;
+    std::string name = s.searchMask.substr(0, static_cast<size_t>(slash) - 1);
+    const int inner = TQINSTRB(-1, name, "\\");
+    if (inner > 0) name.erase(0, static_cast<size_t>(inner));
+    s.currentFolderName = std::move(name);
+    refill(s);
+}
+
+}  // namespace
+
+void navigateFolder() {
+    PickerSession& s = session();
+    const int k = GETCURSELLISTBOX(s.folderList) + 1;
+    // No selected entry: there is nothing to open.
+    if (k <= 0) return;
+    s.previewCrossed = 0;
+    s.fileSelection = k;
+
+    if (k <= s.driveCount) {
+        if (static_cast<size_t>(k) > s.driveLetters.size()) return;
+        s.searchMask = s.driveLetters[static_cast<size_t>(k) - 1] + kRootTail;
+        refill(s);
+        return;
+    }
+    const size_t element = static_cast<size_t>(k - s.driveCount);
+    if (element >= s.folderNames.size()) return;
+    s.currentFolderName = s.folderNames[element];
+    if (!s.currentFolderName.empty() && s.currentFolderName.front() == '.') {
+        goToParent(s);
+        return;
+    }
+    const size_t keep =
+        s.searchMask.size() >= kAllFiles.size() ? s.searchMask.size() - kAllFiles.size() : 0;
+    s.searchMask = s.searchMask.substr(0, keep) + s.currentFolderName + kFolderTail;
+    refill(s);
+}
