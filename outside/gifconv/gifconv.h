@@ -4,11 +4,15 @@
 #include <cstdint>
 
 // Returns a GlobalAlloc (GMEM_MOVEABLE) block of width*height*3 bytes, rows top-down, pixels
-// in R, G, B order, no row padding; 0 on failure or when the picture is over the pixel limit.
-// width and height receive the picture's size; options is set to 0.
+// in R, G, B order, no row padding; transparent pixels are laid over RGB(223, 223, 223). 0 on
+// failure, for files that are not GIFs, and when the size the file declares is over
+// kx::kMaxPicturePixels (refused before decoding). width and height receive the first
+// frame's size (untouched on failure); options is set to 0. The caller frees the block.
 HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int32_t* height,
                              std::int32_t* options);
-// Writes the block as a 24-bit bitmap file through the system's BMP encoder, atomically
-// (temporary file in the same folder, then replaced). Returns 1 on success, 0 otherwise.
+// Writes the block as a 24-bit bitmap file through the system's BMP encoder, atomically: a
+// uniquely named temporary file in the same folder, then moved over bmpPath, so readers never
+// see a half-written file and concurrent writers never mix. Returns 1 on success, 0 otherwise
+// (bmpPath is then unchanged and no temporary file is left).
 int ImgDLLSaveRGBToBMP(const char* bmpPath, const void* pixels, std::int32_t width,
                        std::int32_t height);

@@ -21,18 +21,31 @@ struct PXFILEINFO {
     std::int32_t bitsPerPixel = 0;
 };
 
-// Reads the picture's size without decoding pixels (from the file's own header, checked
-// against the pixel limit, then from WIC's frame); leaves width/height untouched for files it
-// does not recognise or refuses. Returns 1 when recognised.
+// Reads the picture's size: first from the file's own header, which must declare a size
+// within kx::kMaxPicturePixels (no decoder sees a file refused here), then from WIC's frame 0.
+// bitsPerPixel receives the file's own depth. JPEGs report the size they show at (EXIF
+// orientation applied). Leaves the record untouched for files it does not recognise or
+// refuses. Returns 1 when recognised. flags is reserved (the preview passes 1).
+// Opening a WIC decoder decodes the whole picture, so the decoded picture is kept for the
+// PX_LoadBitmap of the same, unchanged file that follows (one decode per probe and load).
 int PX_FileInfo(const char* path, PXFILEINFO* info, int flags);
+// Releases what the record holds and records the intended size and depth; 1 on success.
 int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
-// Decodes the file into a 24-bit DIB; > 0 on success with kPxLoadedBit set and width/height
-// holding the picture's size.
+// Decodes the file into a 24-bit bottom-up DIB section (B, G, R; transparency laid over the
+// light grey RGB(223, 223, 223)); returns 1 with kPxLoadedBit set and width/height holding the
+// picture's size, 0 on failure (the record then holds nothing). bitsPerPixel is 0 (the
+// file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R).
 int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder);
-// A palette only on palettised displays, else 0.
+// A halftone palette only on palettised displays (RASTERCAPS & RC_PALETTE), else 0. The caller
+// deletes it.
 HPALETTE PX_CreatePaintPalette(HDC dc, const PXBITMAP* bitmap);
-// StretchDIBits with HALFTONE, clipped to clip (destination coordinates) when given.
+// Draws source (picture pixels, top-down; default the whole picture) scaled into dest (DC
+// coordinates; default source) with HALFTONE stretching, clipped to clip (DC coordinates)
+// when given. Parts of source outside the picture or outside sourceClip are not drawn. A dest
+// whose top is negative is the natural-size form: the picture is placed -top pixels down, so
+// dest (100, -75, 400, 125) with source (0, 0, 300, 200) draws a 100 x 50 picture unscaled at
+// (100, 75). Returns 1 when the call succeeded (also when nothing lay inside), 0 otherwise.
 int PX_PaintDC(HDC dc, const PXBITMAP* bitmap, const RECT* source, const RECT* sourceClip,
                const RECT* dest, const RECT* clip, DWORD rop);
-// Releases the picture; accepts an empty record; clears the loaded bit.
+// Releases the picture and empties the record (loaded bit clear); accepts an empty record.
 int PX_FreeBitmap(PXBITMAP* bitmap);

@@ -1,0 +1,128 @@
+#include "decode.h"
+
+#include <new>
+#include <vector>
+
+namespace kx::imaging {
+namespace {
+
+std::int32_t bitsPerPixelOf(IWICImagingFactory* factory, IWICBitmapSource* frame) {
+    WICPixelFormatGUID format{};
+    wic::ComPtr<IWICComponentInfo> info;
+    wic::ComPtr<IWICPixelFormatInfo> pixelInfo;
+    UINT bits = 0;
+    if (FAILED(frame->GetPixelFormat(&format)) ||
+        FAILED(factory->CreateComponentInfo(format, info.put())) ||
+        FAILED(info->QueryInterface(IID_IWICPixelFormatInfo,
+                                    reinterpret_cast<void**>(pixelInfo.put()))) ||
+        FAILED(pixelInfo->GetBitsPerPixel(&bits))) {
+        return 24;
+    }
+    return std::int32_t(bits);
+}
+
+// The one kept picture of the process; only the thread that probes and loads touches it.
+std::optional<DecodedPicture>& keptPicture() {
+    static std::optional<DecodedPicture> kept;
+    return kept;
+}
+
+bool currentStamp(const char* path, wic::FileStamp& stamp) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    stamp.path = path;
+    stamp.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    stamp.written = data.ftLastWriteTime;
+    return true;
+}
+
+}  // namespace
+
+BITMAPINFOHEADER dibHeader(std::int32_t width, std::int32_t height) {
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;  // positive: bottom-up
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = DWORD(dibStride(std::uint32_t(width)) * std::uint32_t(height));
+    return header;
+}
+
+DibSection createDib(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0 ||
+        !pictureSizeAllowed(std::uint32_t(width), std::uint32_t(height))) {
+        return {};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader = dibHeader(width, height);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        return {};
+    }
+    return DibSection(bitmap, bits);
+}
+
+std::optional<DecodedPicture> decodePicture(const char* path) {
+    wic::ComApartment apartment;
+    if (!apartment.usable()) return std::nullopt;
+    wic::CheckedFile checked;
+    if (!wic::checkPictureFile(path, checked)) return std::nullopt;
+    auto factory = wic::createFactory();
+    auto frame = wic::openFrame(factory.get(), path);
+    if (!frame) return std::nullopt;
+
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height))) return std::nullopt;
+    const int orientation =
+        checked.header.format == ImageFormat::Jpeg ? readOrientation(frame.get()) : 1;
+    const bool swap = orientationSwapsSides(orientation);
+
+    DecodedPicture picture;
+    picture.stamp = checked.stamp;
+    picture.width = std::int32_t(swap ? height : width);
+    picture.height = std::int32_t(swap ? width : height);
+    picture.fileBitsPerPixel = bitsPerPixelOf(factory.get(), frame.get());
+    picture.dib = createDib(picture.width, picture.height);
+    if (!picture.dib) return std::nullopt;
+
+    auto* bits = static_cast<BYTE*>(picture.dib.bits());
+    const std::ptrdiff_t stride = std::ptrdiff_t(dibStride(std::uint32_t(picture.width)));
+    if (orientation == 1) {
+        // Bottom-up: picture row 0 is the DIB's last row.
+        const wic::PixelTarget target{bits, stride * (picture.height - 1), -stride, false};
+        if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target)) {
+            return std::nullopt;
+        }
+        return picture;
+    }
+    // A turned picture is decoded as stored, then placed pixel by pixel.
+    const std::size_t packed = std::size_t(width) * 3;
+    std::vector<std::uint8_t> stored;
+    try {
+        stored.resize(packed * height);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    const wic::PixelTarget target{stored.data(), 0, std::ptrdiff_t(packed), false};
+    if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target)) return std::nullopt;
+    orientInto(stored.data(), width, height, orientation, bits);
+    return picture;
+}
+
+void keepDecoded(DecodedPicture picture) { keptPicture() = std::move(picture); }
+
+std::optional<DecodedPicture> takeDecoded(const char* path) {
+    auto& kept = keptPicture();
+    if (!kept) return std::nullopt;
+    std::optional<DecodedPicture> taken = std::move(kept);
+    kept.reset();
+    wic::FileStamp now;
+    if (!path || !currentStamp(path, now) || !(now == taken->stamp)) return std::nullopt;
+    return taken;
+}
+
+}  // namespace kx::imaging

@@ -1,0 +1,85 @@
+// Decoding a picture file into a 24-bit bottom-up DIB section, and the one decoded picture
+// kept between the probe and the load that follows it.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include "wic.h"
+
+namespace kx::imaging {
+
+// Owns a DIB section.
+class DibSection {
+public:
+    DibSection() = default;
+    DibSection(HBITMAP bitmap, void* bits) : bitmap_(bitmap), bits_(bits) {}
+    ~DibSection() { reset(); }
+    DibSection(const DibSection&) = delete;
+    DibSection& operator=(const DibSection&) = delete;
+    DibSection(DibSection&& other) noexcept
+        : bitmap_(std::exchange(other.bitmap_, nullptr)),
+          bits_(std::exchange(other.bits_, nullptr)) {}
+    DibSection& operator=(DibSection&& other) noexcept {
+        if (this != &other) {
+            reset();
+            bitmap_ = std::exchange(other.bitmap_, nullptr);
+            bits_ = std::exchange(other.bits_, nullptr);
+        }
+        return *this;
+    }
+    void reset() {
+        if (bitmap_) DeleteObject(std::exchange(bitmap_, nullptr));
+        bits_ = nullptr;
+    }
+    // Hands the section over to a caller that frees it with DeleteObject.
+    HBITMAP release() {
+        bits_ = nullptr;
+        return std::exchange(bitmap_, nullptr);
+    }
+    HBITMAP get() const { return bitmap_; }
+    void* bits() const { return bits_; }
+    explicit operator bool() const { return bitmap_ != nullptr; }
+
+private:
+    HBITMAP bitmap_ = nullptr;
+    void* bits_ = nullptr;
+};
+
+// Bytes per row of a 24-bit DIB: rows are padded to four bytes.
+inline std::size_t dibStride(std::uint32_t width) {
+    return (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+}
+
+BITMAPINFOHEADER dibHeader(std::int32_t width, std::int32_t height);
+
+// A new 24-bit bottom-up DIB section; empty when it cannot be made.
+DibSection createDib(std::int32_t width, std::int32_t height);
+
+struct DecodedPicture {
+    wic::FileStamp stamp;
+    std::int32_t width = 0;  // as shown (after any EXIF turn)
+    std::int32_t height = 0;
+    std::int32_t fileBitsPerPixel = 0;
+    DibSection dib;
+};
+
+// Checks the file's own header against the pixel limit, then decodes frame 0. nullopt for
+// files that are refused, unknown or broken.
+std::optional<DecodedPicture> decodePicture(const char* path);
+
+// The last probed picture, kept so that the load that follows does not decode again.
+void keepDecoded(DecodedPicture picture);
+// Takes the kept picture when it is still the same version of path; nullopt otherwise.
+std::optional<DecodedPicture> takeDecoded(const char* path);
+
+// EXIF orientation (1..8) of a JPEG frame; 1 when absent or unreadable.
+int readOrientation(IWICBitmapFrameDecode* frame);
+// Size of the picture as shown under the orientation.
+inline bool orientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
+// Places the top-down packed 24-bit picture (width x height as stored) into the DIB of the
+// shown size, turned and mirrored so it shows upright.
+void orientInto(const std::uint8_t* stored, std::uint32_t width, std::uint32_t height,
+                int orientation, std::uint8_t* dibBits);
+
+}  // namespace kx::imaging

@@ -1,0 +1,91 @@
+// Palettes and scaled painting of a loaded picture.
+#include <algorithm>
+#include <cmath>
+#include "imaging.h"
+
+namespace {
+
+bool loaded(const PXBITMAP* bitmap) {
+    return bitmap && (bitmap->flags & kPxLoadedBit) && bitmap->dib && bitmap->bits &&
+           bitmap->width > 0 && bitmap->height > 0;
+}
+
+bool intersect(RECT& into, const RECT& with) {
+    into.left = std::max(into.left, with.left);
+    into.top = std::max(into.top, with.top);
+    into.right = std::min(into.right, with.right);
+    into.bottom = std::min(into.bottom, with.bottom);
+    return into.left < into.right && into.top < into.bottom;
+}
+
+// Position along one axis of dest that corresponds to source position s.
+LONG mapAxis(LONG s, LONG sourceStart, LONG sourceLength, LONG destStart, LONG destLength) {
+    return destStart + LONG(std::lround(double(s - sourceStart) * destLength / sourceLength));
+}
+
+// Restores the DC's state (clip region, stretch mode, brush origin) on every path.
+class SavedDc {
+public:
+    explicit SavedDc(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+    ~SavedDc() {
+        if (saved_) RestoreDC(dc_, saved_);
+    }
+    SavedDc(const SavedDc&) = delete;
+    SavedDc& operator=(const SavedDc&) = delete;
+    bool ok() const { return saved_ != 0; }
+
+private:
+    HDC dc_;
+    int saved_;
+};
+
+}  // namespace
+
+HPALETTE PX_CreatePaintPalette(HDC dc, const PXBITMAP* bitmap) {
+    if (!dc || !loaded(bitmap)) return nullptr;
+    if (!(GetDeviceCaps(dc, RASTERCAPS) & RC_PALETTE)) return nullptr;
+    // Halftone stretching of a true-colour picture draws best through the halftone palette.
+    return CreateHalftonePalette(dc);
+}
+
+int PX_PaintDC(HDC dc, const PXBITMAP* bitmap, const RECT* source, const RECT* sourceClip,
+               const RECT* dest, const RECT* clip, DWORD rop) {
+    if (!dc || !loaded(bitmap)) return 0;
+    const RECT picture{0, 0, bitmap->width, bitmap->height};
+    RECT from = source ? *source : picture;
+    RECT to = dest ? *dest : from;
+    // Natural-size placement passes its vertical offset negated: a destination that starts
+    // above the pane is moved down by that much, so the picture sits offset, unscaled.
+    if (to.top < 0) {
+        const LONG height = to.bottom - to.top;
+        to.top = -to.top;
+        to.bottom = to.top + height;
+    }
+    const LONG fromWidth = from.right - from.left, fromHeight = from.bottom - from.top;
+    const LONG toWidth = to.right - to.left, toHeight = to.bottom - to.top;
+    if (fromWidth <= 0 || fromHeight <= 0 || toWidth <= 0 || toHeight <= 0) return 0;
+
+    // Only the part of the source inside the picture is drawn, at its place in dest.
+    RECT part = from;
+    if (!intersect(part, picture) || (sourceClip && !intersect(part, *sourceClip))) return 1;
+    const LONG left = mapAxis(part.left, from.left, fromWidth, to.left, toWidth);
+    const LONG right = mapAxis(part.right, from.left, fromWidth, to.left, toWidth);
+    const LONG top = mapAxis(part.top, from.top, fromHeight, to.top, toHeight);
+    const LONG bottom = mapAxis(part.bottom, from.top, fromHeight, to.top, toHeight);
+    if (left >= right || top >= bottom) return 1;
+
+    SavedDc saved(dc);
+    if (!saved.ok()) return 0;
+    if (clip && IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom) == ERROR) {
+        return 0;
+    }
+    SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);  // required after choosing HALFTONE
+    BITMAPINFO info{};
+    info.bmiHeader = bitmap->info;
+    // The DIB is bottom-up: its source y counts from the last row.
+    const int lines = StretchDIBits(
+        dc, left, top, right - left, bottom - top, part.left, bitmap->height - part.bottom,
+        part.right - part.left, part.bottom - part.top, bitmap->bits, &info, DIB_RGB_COLORS, rop);
+    return lines > 0 ? 1 : 0;
+}

@@ -1,0 +1,187 @@
+#include "wic.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kx::wic {
+namespace {
+
+// Enough for every header we read except a TIFF whose first directory lies far on.
+constexpr DWORD kHeadBytes = 64 * 1024;
+// Bound on how much of a TIFF we read to find its first directory.
+constexpr DWORD kTiffHeadBytes = 8 * 1024 * 1024;
+// Size of one strip of decoded rows held at a time.
+constexpr std::size_t kStripBytes = 4 * 1024 * 1024;
+
+bool isTiffSignature(const std::vector<std::uint8_t>& bytes) {
+    static constexpr std::uint8_t kIntel[] = {'I', 'I', 42, 0};
+    static constexpr std::uint8_t kMotorola[] = {'M', 'M', 0, 42};
+    return bytes.size() >= 4 && (std::memcmp(bytes.data(), kIntel, 4) == 0 ||
+                                 std::memcmp(bytes.data(), kMotorola, 4) == 0);
+}
+
+bool readHead(HANDLE file, DWORD count, std::vector<std::uint8_t>& bytes) {
+    bytes.resize(count);
+    LARGE_INTEGER start{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
+    DWORD total = 0;
+    while (total < count) {
+        DWORD got = 0;
+        if (!ReadFile(file, bytes.data() + total, count - total, &got, nullptr)) return false;
+        if (got == 0) break;
+        total += got;
+    }
+    bytes.resize(total);
+    return true;
+}
+
+bool isFormat(IWICBitmapSource* source, const GUID& format) {
+    WICPixelFormatGUID actual{};
+    return SUCCEEDED(source->GetPixelFormat(&actual)) && IsEqualGUID(actual, format);
+}
+
+// Straight (not premultiplied) alpha over the backdrop, rounded.
+BYTE blend(BYTE value, BYTE alpha, BYTE backdrop) {
+    return BYTE((value * alpha + backdrop * (255 - alpha) + 127) / 255);
+}
+
+}  // namespace
+
+bool checkPictureFile(const char* path, CheckedFile& checked) {
+    if (!path || !*path) return false;
+    FileHandle file(CreateFileA(path, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (!GetFileInformationByHandle(file.get(), &about)) return false;
+    if (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    const std::uint64_t size = (std::uint64_t(about.nFileSizeHigh) << 32) | about.nFileSizeLow;
+    if (size == 0) return false;
+
+    std::vector<std::uint8_t> bytes;
+    if (!readHead(file.get(), DWORD(std::min<std::uint64_t>(size, kHeadBytes)), bytes)) {
+        return false;
+    }
+    auto header = readImageHeader(bytes.data(), bytes.size());
+    if (!header && isTiffSignature(bytes) && size > bytes.size()) {
+        if (!readHead(file.get(), DWORD(std::min<std::uint64_t>(size, kTiffHeadBytes)), bytes)) {
+            return false;
+        }
+        header = readImageHeader(bytes.data(), bytes.size());
+    }
+    if (!header || !pictureSizeAllowed(header->width, header->height)) return false;
+
+    checked.stamp.path = path;
+    checked.stamp.size = size;
+    checked.stamp.written = about.ftLastWriteTime;
+    checked.header = *header;
+    return true;
+}
+
+std::wstring widePath(const char* path) {
+    if (!path) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    if (length <= 1) return {};
+    std::wstring wide(std::size_t(length), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length) != length) return {};
+    wide.resize(std::size_t(length - 1));
+    return wide;
+}
+
+ComPtr<IWICImagingFactory> createFactory() {
+    ComPtr<IWICImagingFactory> factory;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put())))) {
+        factory.reset();
+    }
+    return factory;
+}
+
+ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
+                                        const GUID* container) {
+    ComPtr<IWICBitmapFrameDecode> frame;
+    const std::wstring wide = widePath(path);
+    if (!factory || wide.empty()) return frame;
+
+    ComPtr<IWICBitmapDecoder> decoder;
+    if (container) {
+        ComPtr<IWICStream> stream;
+        if (FAILED(factory->CreateStream(stream.put())) ||
+            FAILED(stream->InitializeFromFilename(wide.c_str(), GENERIC_READ)) ||
+            FAILED(factory->CreateDecoder(*container, nullptr, decoder.put())) ||
+            FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand))) {
+            return frame;
+        }
+    } else if (FAILED(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                         WICDecodeMetadataCacheOnDemand,
+                                                         decoder.put()))) {
+        return frame;
+    }
+    if (FAILED(decoder->GetFrame(0, frame.put()))) {
+        frame.reset();
+        return frame;
+    }
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height)) || !pictureSizeAllowed(width, height)) {
+        frame.reset();
+    }
+    return frame;
+}
+
+bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                 const PixelTarget& target) {
+    if (!factory || !frame || width == 0 || height == 0) return false;
+
+    // The converter reaches 24-bit BGR only from 24- and 32-bit sources, so everything that is
+    // not already BGR goes through 32-bit BGRA, which also carries the transparency we lay over
+    // the backdrop.
+    ComPtr<IWICFormatConverter> converter;
+    IWICBitmapSource* source = frame;
+    const bool direct = isFormat(frame, GUID_WICPixelFormat24bppBGR);
+    if (!direct) {
+        if (FAILED(factory->CreateFormatConverter(converter.put())) ||
+            FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA,
+                                         WICBitmapDitherTypeNone, nullptr, 0.0,
+                                         WICBitmapPaletteTypeCustom))) {
+            return false;
+        }
+        source = converter.get();
+    }
+
+    const std::size_t pixelBytes = direct ? 3 : 4;
+    const std::size_t stride = std::size_t(width) * pixelBytes;
+    const UINT stripRows = UINT(std::clamp<std::size_t>(kStripBytes / stride, 1, height));
+    std::vector<BYTE> strip(stride * stripRows);
+
+    for (UINT y = 0; y < height; y += stripRows) {
+        const UINT rows = std::min(stripRows, height - y);
+        const WICRect rect{0, INT(y), INT(width), INT(rows)};
+        if (FAILED(source->CopyPixels(&rect, UINT(stride), UINT(stride * rows), strip.data()))) {
+            return false;
+        }
+        for (UINT r = 0; r < rows; ++r) {
+            const BYTE* from = strip.data() + stride * r;
+            BYTE* to = target.row(y + r);
+            if (direct && !target.rgbOrder) {
+                std::memcpy(to, from, stride);
+                continue;
+            }
+            for (UINT x = 0; x < width; ++x, from += pixelBytes, to += 3) {
+                BYTE blue = from[0], green = from[1], red = from[2];
+                if (!direct && from[3] != 255) {
+                    blue = blend(blue, from[3], kBackdropBlue);
+                    green = blend(green, from[3], kBackdropGreen);
+                    red = blend(red, from[3], kBackdropRed);
+                }
+                to[0] = target.rgbOrder ? red : blue;
+                to[1] = green;
+                to[2] = target.rgbOrder ? blue : red;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace kx::wic

@@ -1,0 +1,131 @@
+// Shared plumbing of the imaging toolkit and the GIF conversion: COM scope guards, the
+// pre-decode size check and the copy of a decoded frame into our own pixel layouts.
+#pragma once
+#include <windows.h>
+#include <wincodec.h>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include "imageheader.h"
+
+namespace kx::wic {
+
+// Initialises COM on this thread for one use. Uninitialises only what it initialised; a
+// thread already in another apartment (RPC_E_CHANGED_MODE) can still use in-process WIC.
+class ComApartment {
+public:
+    ComApartment() noexcept {
+        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        initialised_ = SUCCEEDED(hr);
+        usable_ = initialised_ || hr == RPC_E_CHANGED_MODE;
+    }
+    ~ComApartment() {
+        if (initialised_) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+    bool usable() const { return usable_; }
+
+private:
+    bool initialised_ = false;
+    bool usable_ = false;
+};
+
+// Owns one COM reference.
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() { reset(); }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept {
+        if (this != &other) {
+            reset();
+            p_ = std::exchange(other.p_, nullptr);
+        }
+        return *this;
+    }
+    void reset() {
+        if (p_) std::exchange(p_, nullptr)->Release();
+    }
+    T* get() const { return p_; }
+    T* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    // For out-parameters: releases what is held first.
+    T** put() {
+        reset();
+        return &p_;
+    }
+
+private:
+    T* p_ = nullptr;
+};
+
+// A file handle that closes itself.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : h_(h) {}
+    ~FileHandle() {
+        if (valid()) CloseHandle(h_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+
+private:
+    HANDLE h_;
+};
+
+// What identifies one version of a file on disk.
+struct FileStamp {
+    std::string path;
+    std::uint64_t size = 0;
+    FILETIME written{};
+    bool operator==(const FileStamp& other) const {
+        return path == other.path && size == other.size &&
+               CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+// The checked header of a file: its stamp and the size its own bytes declare.
+struct CheckedFile {
+    FileStamp stamp;
+    ImageHeader header{};
+};
+
+// Reads the file's leading bytes (more of them for TIFF, whose directory may lie further on)
+// and its own header, and admits it only when the declared size is within the pixel limit.
+// No decoder sees a file this refuses.
+bool checkPictureFile(const char* path, CheckedFile& checked);
+
+// The ANSI path as UTF-16 for WIC; empty when it does not convert.
+std::wstring widePath(const char* path);
+
+ComPtr<IWICImagingFactory> createFactory();
+
+// Opens frame 0 of a file checkPictureFile admitted. When container is given, only that decoder is
+// used. Refuses a frame whose own size is not allowed either.
+ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
+                                        const GUID* container = nullptr);
+
+// Colour that transparent pixels are laid over: the light grey of the preview background.
+constexpr BYTE kBackdropRed = 223, kBackdropGreen = 223, kBackdropBlue = 223;
+
+// Where decoded rows go: the row for picture row y (top-down) and the channel order.
+struct PixelTarget {
+    BYTE* base = nullptr;
+    std::ptrdiff_t firstRowOffset = 0;  // byte offset of picture row 0 from base
+    std::ptrdiff_t rowStep = 0;         // bytes from one picture row to the next (may be < 0)
+    bool rgbOrder = false;              // false: B, G, R
+    BYTE* row(UINT y) const { return base + firstRowOffset + rowStep * std::ptrdiff_t(y); }
+};
+
+// Copies the whole frame (width x height) as 24-bit pixels into target, compositing any
+// transparency over the backdrop. Works in strips so no second full-size copy is held.
+bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                 const PixelTarget& target);
+
+}  // namespace kx::wic
