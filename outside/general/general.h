@@ -26,7 +26,9 @@ std::string KXDSKLIST();
 // -1 when value has the single bit of mask set, else 0.
 int KXINSET(std::uint32_t value, std::uint32_t mask);
 // Our own 16 x 16 icons: 7 floppy, 8 fixed disk, 9 other drive, 10 parent, 11 folder; 0 for
-// other codes. Made once, owned by the library (callers never destroy them).
+// other codes. Made once, owned by the library (callers never destroy them). The picture is
+// the top-left 16 x 16 of a transparent icon of the system icon size, so DrawIcon (which
+// always draws at that size) and DrawIconEx at size 0 x 0 show it unscaled.
 HICON KXICON(int code);
 // Aspect-preserving fit of a w x h picture into the box, centred, never enlarged; degenerate
 // sizes give an empty rectangle at (0, 0).

@@ -1,7 +1,9 @@
 // The icons of the folder-and-drive list, built once from their pixel pictures.
 #include "general.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "iconart.h"
 
@@ -9,7 +11,6 @@ namespace {
 
 constexpr int kFirstCode = 7;
 constexpr int kLastCode = 11;
-constexpr int kMaskRowBytes = 2;  // 16 one-bit pixels; bitmap rows are WORD-aligned
 
 class Bitmap {
 public:
@@ -36,11 +37,16 @@ std::uint32_t pixelOf(const IconArt& art, char key) {
     return 0;
 }
 
+// DrawIcon always draws at the system icon size, stretching a smaller icon. The picture
+// therefore sits at 1:1 in the top-left corner of a transparent canvas of that size, so
+// DrawIcon and DrawIconEx at the icon's own size both show it as drawn, 16 x 16.
 HICON buildIcon(const IconArt& art) {
+    const int width = std::max(kIconSize, GetSystemMetrics(SM_CXICON));
+    const int height = std::max(kIconSize, GetSystemMetrics(SM_CYICON));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kIconSize;
-    info.bmiHeader.biHeight = -kIconSize;  // top-down, like the picture
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top-down, like the picture
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -48,16 +54,20 @@ HICON buildIcon(const IconArt& art) {
     const Bitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour.get() || !bits) return nullptr;
 
+    // One-bit mask rows are WORD-aligned; a set bit keeps the background.
+    const int maskRowBytes = (width + 15) / 16 * 2;
+    std::vector<BYTE> maskBits(static_cast<size_t>(maskRowBytes) * height, 0xFF);
     auto* pixels = static_cast<std::uint32_t*>(bits);
-    std::array<BYTE, kIconSize * kMaskRowBytes> maskBits{};
+    std::fill(pixels, pixels + width * height, 0u);
     for (int y = 0; y < kIconSize; ++y) {
         for (int x = 0; x < kIconSize; ++x) {
             const std::uint32_t pixel = pixelOf(art, art.rows[y][x]);
-            pixels[y * kIconSize + x] = pixel;
-            if (pixel == 0) maskBits[y * kMaskRowBytes + x / 8] |= 0x80 >> (x % 8);
+            if (pixel == 0) continue;
+            pixels[y * width + x] = pixel;
+            maskBits[y * maskRowBytes + x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
         }
     }
-    const Bitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, maskBits.data()));
+    const Bitmap mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
     if (!mask.get()) return nullptr;
 
     ICONINFO icon{};
