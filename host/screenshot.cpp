@@ -1,0 +1,171 @@
+#include "screenshot.h"
+
+#include <wincodec.h>
+
+#include <vector>
+
+namespace kxpick {
+namespace {
+
+// Owns one COM interface pointer.
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr() {
+        if (p_) p_->Release();
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T** out() { return &p_; }
+    T* operator->() const { return p_; }
+    T* get() const { return p_; }
+
+private:
+    T* p_ = nullptr;
+};
+
+class ScreenDc {
+public:
+    ScreenDc() : dc_(GetDC(nullptr)) {}
+    ~ScreenDc() {
+        if (dc_) ReleaseDC(nullptr, dc_);
+    }
+    ScreenDc(const ScreenDc&) = delete;
+    ScreenDc& operator=(const ScreenDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class MemoryDc {
+public:
+    explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
+    ~MemoryDc() {
+        if (dc_) DeleteDC(dc_);
+    }
+    MemoryDc(const MemoryDc&) = delete;
+    MemoryDc& operator=(const MemoryDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HDC dc_;
+};
+
+class Bitmap {
+public:
+    explicit Bitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
+    ~Bitmap() {
+        if (bitmap_) DeleteObject(bitmap_);
+    }
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+    HBITMAP get() const { return bitmap_; }
+
+private:
+    HBITMAP bitmap_;
+};
+
+bool endsWith(const std::string& text, const char* tail) {
+    const std::string t(tail);
+    if (text.size() < t.size()) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char a = text[text.size() - t.size() + i];
+        if ((a | 0x20) != (t[i] | 0x20)) return false;
+    }
+    return true;
+}
+
+bool fail(std::string& error, const std::string& what, HRESULT hr) {
+    char code[16];
+    wsprintfA(code, "0x%08lX", static_cast<unsigned long>(hr));
+    error = what + " failed (" + code + ")";
+    return false;
+}
+
+}  // namespace
+
+bool saveWindowPicture(HWND window, const std::string& path, std::string& error) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect)) {
+        error = "no window rectangle";
+        return false;
+    }
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) {
+        error = "empty window";
+        return false;
+    }
+
+    // Top-down 32-bit pixels copied from the screen: what the user sees, caption included.
+    ScreenDc screen;
+    MemoryDc memory(screen.get());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    Bitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib.get() || !memory.get()) {
+        error = "no bitmap for the picture";
+        return false;
+    }
+    const HGDIOBJ old = SelectObject(memory.get(), dib.get());
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    SelectObject(memory.get(), old);
+
+    ComPtr<IWICImagingFactory> factory;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
+    if (FAILED(hr)) return fail(error, "WIC", hr);
+    ComPtr<IWICStream> stream;
+    if (FAILED(hr = factory->CreateStream(stream.out()))) return fail(error, "stream", hr);
+    std::vector<wchar_t> wide(path.size() + 1);
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
+    if (FAILED(hr = stream->InitializeFromFilename(wide.data(), GENERIC_WRITE))) {
+        return fail(error, "opening " + path, hr);
+    }
+    const GUID format = endsWith(path, ".bmp") ? GUID_ContainerFormatBmp : GUID_ContainerFormatPng;
+    ComPtr<IWICBitmapEncoder> encoder;
+    if (FAILED(hr = factory->CreateEncoder(format, nullptr, encoder.out()))) {
+        return fail(error, "encoder", hr);
+    }
+    if (FAILED(hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache))) {
+        return fail(error, "encoder start", hr);
+    }
+    ComPtr<IWICBitmapFrameEncode> frame;
+    if (FAILED(hr = encoder->CreateNewFrame(frame.out(), nullptr))) return fail(error, "frame", hr);
+    if (FAILED(hr = frame->Initialize(nullptr))) return fail(error, "frame start", hr);
+    if (FAILED(hr = frame->SetSize(width, height))) return fail(error, "size", hr);
+    WICPixelFormatGUID pixels = GUID_WICPixelFormat32bppBGR;
+    if (FAILED(hr = frame->SetPixelFormat(&pixels))) return fail(error, "pixel format", hr);
+    const UINT stride = static_cast<UINT>(width) * 4;
+    if (IsEqualGUID(pixels, GUID_WICPixelFormat32bppBGR)) {
+        hr = frame->WritePixels(height, stride, stride * height, static_cast<BYTE*>(bits));
+    } else {
+        // The encoder wants 24-bit rows: drop the fourth byte.
+        const UINT stride24 = (static_cast<UINT>(width) * 3 + 3) & ~3u;
+        std::vector<BYTE> rows(static_cast<std::size_t>(stride24) * height);
+        const BYTE* from = static_cast<const BYTE*>(bits);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    rows[y * stride24 + x * 3 + c] = from[y * stride + x * 4 + c];
+                }
+            }
+        }
+        hr = frame->WritePixels(height, stride24, static_cast<UINT>(rows.size()), rows.data());
+    }
+    if (FAILED(hr)) return fail(error, "pixels", hr);
+    if (FAILED(hr = frame->Commit())) return fail(error, "frame commit", hr);
+    if (FAILED(hr = encoder->Commit())) return fail(error, "commit", hr);
+    return true;
+}
+
+}  // namespace kxpick

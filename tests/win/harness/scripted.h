@@ -1,0 +1,102 @@
+// Scripted pickers for white-box Windows tests: a thread timer runs steps inside the picker's
+// modal loop (posting keys and clicks, or inspecting session(), focus, controls and pixels),
+// then the test checks what pickFile or KXPICKF returned.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "picker/kxpickf.h"
+
+namespace kxtest {
+
+// LIBMAIN for the test program's own module, once per process.
+void startLibrary();
+
+class PickerScript {
+public:
+    // Runs action after pause milliseconds, inside the modal loop.
+    PickerScript& then(std::function<void()> action, UINT pause = 40);
+    PickerScript& wait(UINT pause);
+    // Key-down and key-up of a virtual key, posted to the focused control.
+    PickerScript& key(UINT virtualKey);
+    PickerScript& shiftTab();
+    PickerScript& text(const std::string& characters);
+    // BM_CLICK on button k (1 = first caption).
+    PickerScript& click(int button);
+    // A mouse click (or double-click) on entry index of a list; -1 = the selected entry.
+    PickerScript& selectEntry(HWND (*list)(), int index);
+    PickerScript& doubleClickEntry(HWND (*list)(), int index = -1);
+    PickerScript& close();
+
+    struct Step {
+        UINT pause;
+        std::function<void()> action;
+    };
+    const std::vector<Step>& steps() const { return steps_; }
+
+private:
+    std::vector<Step> steps_;
+};
+
+// Runs call (which shows a picker) with script's steps fired inside its loop. When the picker
+// is still open watchdog milliseconds after the last step, the harness records a failure and
+// closes it, so a broken picker fails a test instead of hanging the run.
+void runScripted(const PickerScript& script, const std::function<void()>& call,
+                 UINT watchdog = 3000);
+PickResult runPicker(const PickRequest& request, const std::string& nameInOut,
+                     const PickerScript& script, UINT watchdog = 3000);
+
+// The controls of the running picker, for PickerScript::selectEntry and inspection.
+HWND fileList();
+HWND folderList();
+HWND frameWindow();
+
+std::string className(HWND window);
+// The window's rectangle in the frame's client coordinates (left, top, width, height).
+RECT clientBox(HWND window);
+std::string listText(HWND list, int index);
+int listCount(HWND list);
+
+// GDI objects alive in the process (Wine's handle table scanned with GetObjectType) and
+// windows of this thread, children included.
+int gdiObjectCount();
+int threadWindowCount();
+
+// The window as it is on the screen, caption included; pixels addressed in window coordinates.
+class Picture {
+public:
+    explicit Picture(HWND window);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    COLORREF at(int x, int y) const;  // CLR_INVALID outside
+    // Number of pixels of colour in the rectangle (window coordinates).
+    int count(COLORREF colour, const RECT& area) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// A folder under %TEMP% with the named empty files, removed afterwards.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::vector<std::string>& files,
+                           const std::vector<std::string>& folders = {});
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    // With its trailing backslash.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+    std::vector<std::string> folders_;
+};
+
+}  // namespace kxtest
