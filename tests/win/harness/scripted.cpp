@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "core/session.h"
 #include "kx32dl20.h"
 
@@ -93,13 +91,6 @@ BOOL CALLBACK countWindow(HWND window, LPARAM count) {
 }
 
 }  // namespace
-
-void startLibrary() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
-}
 
 PickerScript& PickerScript::then(std::function<void()> action, UINT pause) {
     steps_.push_back(Step{pause, std::move(action)});
@@ -208,93 +199,10 @@ std::string listText(HWND list, int index) {
 
 int listCount(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
 
-int gdiObjectCount() {
-    int count = 0;
-    for (UINT_PTR handle = 1; handle <= 0xFFFF; ++handle) {
-        if (GetObjectType(reinterpret_cast<HGDIOBJ>(handle)) != 0) ++count;
-    }
-    return count;
-}
-
 int threadWindowCount() {
     int count = 0;
     EnumThreadWindows(GetCurrentThreadId(), countWindow, reinterpret_cast<LPARAM>(&count));
     return count;
-}
-
-Picture::Picture(HWND window) {
-    RECT rect{};
-    if (!GetWindowRect(window, &rect)) return;
-    width_ = rect.right - rect.left;
-    height_ = rect.bottom - rect.top;
-    if (width_ <= 0 || height_ <= 0) {
-        width_ = height_ = 0;
-        return;
-    }
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib && memory) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, width_, height_, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        const auto* from = static_cast<const std::uint32_t*>(bits);
-        pixels_.assign(from, from + static_cast<std::size_t>(width_) * height_);
-        SelectObject(memory, old);
-    }
-    if (dib) DeleteObject(dib);
-    if (memory) DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    if (pixels_.empty()) width_ = height_ = 0;
-}
-
-COLORREF Picture::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
-    const std::uint32_t bgr = pixels_[static_cast<std::size_t>(y) * width_ + x];
-    return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-}
-
-int Picture::count(COLORREF colour, const RECT& area) const {
-    int found = 0;
-    for (int y = area.top; y < area.bottom; ++y) {
-        for (int x = area.left; x < area.right; ++x) {
-            if (at(x, y) == colour) ++found;
-        }
-    }
-    return found;
-}
-
-ScratchFolder::ScratchFolder(const std::vector<std::string>& files,
-                             const std::vector<std::string>& folders)
-    : files_(files), folders_(folders) {
-    static std::atomic<int> serial{0};
-    char temp[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, temp);
-    path_ = std::string(temp) + "kxpick" + std::to_string(GetCurrentProcessId()) + "_" +
-            std::to_string(serial++) + "\\";
-    CreateDirectoryA(path_.c_str(), nullptr);
-    for (const auto& folder : folders_) CreateDirectoryA((path_ + folder).c_str(), nullptr);
-    for (const auto& file : files_) {
-        HANDLE handle = CreateFileA((path_ + file).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-}
-
-ScratchFolder::~ScratchFolder() {
-    for (const auto& file : files_) DeleteFileA((path_ + file).c_str());
-    for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
-        RemoveDirectoryA((path_ + *it).c_str());
-    }
-    RemoveDirectoryA(path_.c_str());
 }
 
 }  // namespace kxtest

@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "picker/kxpickf.h"
+#include "listframe.h"  // startLibrary
 
 namespace kxtest {
-
-// LIBMAIN for the test program's own module, once per process.
-void startLibrary();
 
 class PickerScript {
 public:
@@ -61,42 +59,7 @@ RECT clientBox(HWND window);
 std::string listText(HWND list, int index);
 int listCount(HWND list);
 
-// GDI objects alive in the process (Wine's handle table scanned with GetObjectType) and
-// windows of this thread, children included.
-int gdiObjectCount();
+// Windows of this thread, children included.
 int threadWindowCount();
-
-// The window as it is on the screen, caption included; pixels addressed in window coordinates.
-class Picture {
-public:
-    explicit Picture(HWND window);
-    int width() const { return width_; }
-    int height() const { return height_; }
-    COLORREF at(int x, int y) const;  // CLR_INVALID outside
-    // Number of pixels of colour in the rectangle (window coordinates).
-    int count(COLORREF colour, const RECT& area) const;
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<std::uint32_t> pixels_;
-};
-
-// A folder under %TEMP% with the named empty files, removed afterwards.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::vector<std::string>& files,
-                           const std::vector<std::string>& folders = {});
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    // With its trailing backslash.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::vector<std::string> files_;
-    std::vector<std::string> folders_;
-};
 
 }  // namespace kxtest
