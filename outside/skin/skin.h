@@ -10,33 +10,44 @@
 HFONT TQDEFAULTFONT();
 HFONT TQCAPTIONFONT();
 
-// Skin colours: 101/102 caption text active/inactive, 103/104 caption band active/inactive,
-// 112/113 the two tones of raised labels; other indexes fall back to GetSysColor(index) for
-// 0..30 and black otherwise.
+// Skin colours: 100 the dialog face (the memory bitmaps' ground), 101/102 caption text
+// active/inactive, 103/104 caption band active/inactive, 112/113 the highlight and text tones of
+// raised labels; other indexes fall back to GetSysColor(index) for 0..30 and black otherwise.
+constexpr int kSkinFaceColour = 100;
 COLORREF TQGETSYSCOLOR(int index);
 
-// The memory bitmap shown as window's background (painted on WM_ERASEBKGND by TQGETBOX).
+// The memory bitmap shown as window's background (painted on WM_ERASEBKGND by TQGETBOX; the
+// part of a larger window outside it gets the face colour). One per window: a second call
+// replaces the first. It starts filled with the face colour; 0 for a bad window or size.
+// It is freed by TQDELETEMEMBMP or when TQGETBOX sees the window's WM_NCDESTROY.
 HANDLE TQCREATEMEMBMP(HWND window, int width, int height);
-HDC TQGETDC(HWND window);               // draws into the window's memory bitmap
+// A memory DC with the window's bitmap selected (0 when the window has none); asking again
+// before TQRELEASEDC gives the same DC. TQRELEASEDC ignores a DC it did not hand out.
+HDC TQGETDC(HWND window);
 void TQRELEASEDC(HWND window, HDC dc);
 // Frees what TQCREATEMEMBMP returned, or the face bitmaps of a TQBUT3D button given its
-// window handle. 0 is ignored.
+// window handle (they are painted again when next needed). 0 and other handles are ignored.
 void TQDELETEMEMBMP(HANDLE handle);
 
 // The skin's control-background bitmap; the built-in skin has none (0).
 HBITMAP TQCTLBACK();
 void TQTILEBLT(HDC dc, int x, int y, int width, int height, HBITMAP bitmap);
+// Rectangle (x, y, width, height) filled with a solid brush; empty sizes draw nothing.
 void TQFILLRECT(HDC dc, int x, int y, int width, int height, COLORREF colour);
-// DrawEdge-style edges: edge 2 (raised inner), 6 (etched), 9 (bump); flags 15 = all sides.
+// DrawEdge codes drawn in the skin's tones with DrawEdge's geometry: edge bits BDR_* (2 a thin
+// sunken line, 6 etched, 9 bump), flags BF_LEFT/TOP/RIGHT/BOTTOM (15 = all sides).
 void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags);
 void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF colour);
-// Text with its top-left corner at (x, y); TQPRINT uses colour2 as an opaque back colour when
-// mode is 1, TQPRINT3DU draws colour2 as a highlight offset by one pixel (raised look).
+// Text with its top-left corner at (x, y) in colour1 and font (0 = the DC's font); the DC's
+// state is left as it was. TQPRINT uses colour2 as an opaque back colour when mode is 1 and
+// draws transparently otherwise; TQPRINT3DU draws colour2 one pixel right and down, then colour1
+// over it, transparently (raised look; mode is not used).
 void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
              HFONT font, int mode);
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
                 HFONT font, int mode);
 
+// Size in pixels of text in font on the window's DC (the screen's for a null window).
 void TQGETTEXTEXTENT(HWND window, HFONT font, std::string_view text, int& width, int& height);
 
 // Measures many texts with one DC and one font selection (the list fills use it).
@@ -61,25 +72,33 @@ struct TQButtonOptions {
     unsigned char bytes[64] = {};
 };
 constexpr int kButtonOption3D = 56;
-// Creates an owner-drawn skinned push button; a click (mouse, Space or Enter) sends
-// WM_COMMAND(id, BN_CLICKED) to the parent.
-HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, int width,
-             int height, int id, TQButtonOptions& options);
+// Creates an owner-drawn skinned push button (class BUTTON, BS_OWNERDRAW, tab stop, the id as
+// its control id, font 0 = TQDEFAULTFONT()); a click (mouse, Space or Enter) sends
+// WM_COMMAND(MAKEWPARAM(id, BN_CLICKED), button) to the parent. The parent's procedure must pass
+// WM_DRAWITEM to TQGETBOX, which paints the face: normal, hot (mouse over), pressed, disabled,
+// with a focus ring. The caption is shown as given ("&" is not a mnemonic).
+HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, int width, int height,
+             int id, TQButtonOptions& options);
 
-// The skin's first look at a window's message. Non-zero: answered (background erase from the
-// memory bitmap, label colours, skinned-button drawing); 0 for everything else.
+// The skin's first look at a window's message. Non-zero: answered (WM_ERASEBKGND of a window
+// with a memory bitmap, WM_CTLCOLORSTATIC of a label given a colour by TQSETCOLOR, WM_DRAWITEM
+// of a TQBUT3D button); 0 for everything else. WM_NCDESTROY frees the window's memory bitmap
+// and still returns 0.
 LRESULT TQGETBOX(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void TQSETCTLFONT(HWND window, HFONT font);
 void TQSETCTLTEXT(HWND window, std::string_view text);
 std::string TQGETCTLTEXT(HWND window);
 void TQLIMITTEXTEDIT(HWND edit, int count);
-// what = 192: back colour of a label control (answered through TQGETBOX on WM_CTLCOLORSTATIC).
+// what = 192: back colour of a label control (answered through TQGETBOX on WM_CTLCOLORSTATIC);
+// other values of what are ignored.
+constexpr int kColourLabelBack = 192;
 void TQSETCOLOR(HWND window, int what, COLORREF colour);
 void TQADDSTRINGLISTBOX(HWND list, std::string_view text);
 int TQADDSTRINGCOMBO(HWND combo, std::string_view text);
 
-// Deletes the GDI object in the variable and leaves 0; 0 is accepted.
+// Deletes the GDI object in the variable and leaves 0; 0 is accepted. The skin's own fonts are
+// not deleted (the variable is still cleared).
 void TQDELETEOBJECT(HGDIOBJ& handle);
 template <class T>
 void TQDELETEOBJECT(T& handle) {
@@ -88,10 +107,13 @@ void TQDELETEOBJECT(T& handle) {
     handle = nullptr;
 }
 
-// Splits text at separator into parts[1..n] (parts[0] empty). With a window and a font, out2
-// receives the widest part in pixels; out1 is not used (set to 0).
-void TQSPLITS(std::string_view text, std::vector<std::string>& parts, char separator,
-              HWND window, HFONT font, int& out1, int& out2);
+// Splits text at separator into parts[1..n] (parts[0] empty). With a window or a font (0 =
+// TQDEFAULTFONT()), out2 receives the widest part in pixels on the window's DC (the screen's
+// for a null window); with neither it only splits and out2 is 0. out1 is not used (set to 0).
+void TQSPLITS(std::string_view text, std::vector<std::string>& parts, char separator, HWND window,
+              HFONT font, int& out1, int& out2);
 
+// True when path names an existing file (not a folder).
 bool TQEXIST(std::string_view path);
+// The full path of the running executable.
 std::string TQEXENAME();

@@ -1,0 +1,115 @@
+// Painting of the skinned push-button faces: a soft vertical gradient with a thin border (3D
+// face) or a solid fill (flat face), the caption centred.
+#include "buttonface.h"
+
+#include "gdiguard.h"
+
+namespace skin {
+
+namespace {
+
+COLORREF mix(COLORREF a, COLORREF b) {
+    return RGB((GetRValue(a) + GetRValue(b)) / 2, (GetGValue(a) + GetGValue(b)) / 2,
+               (GetBValue(a) + GetBValue(b)) / 2);
+}
+
+TRIVERTEX vertex(LONG x, LONG y, COLORREF colour) {
+    TRIVERTEX v;
+    v.x = x;
+    v.y = y;
+    v.Red = static_cast<COLOR16>(GetRValue(colour) << 8);
+    v.Green = static_cast<COLOR16>(GetGValue(colour) << 8);
+    v.Blue = static_cast<COLOR16>(GetBValue(colour) << 8);
+    v.Alpha = 0;
+    return v;
+}
+
+void verticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    TRIVERTEX corners[2] = {vertex(r.left, r.top, top), vertex(r.right, r.bottom, bottom)};
+    GRADIENT_RECT span = {0, 1};
+    if (!GradientFill(dc, corners, 2, &span, 1, GRADIENT_FILL_RECT_V))
+        fillSolid(dc, r, mix(top, bottom));
+}
+
+void frame(HDC dc, const RECT& r, COLORREF colour) {
+    fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, colour);
+    fillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
+    fillSolid(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
+    fillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
+}
+
+// Softens the four corners towards the dialog face, so the face reads as slightly rounded.
+void softenCorners(HDC dc, const RECT& r, COLORREF border) {
+    COLORREF soft = mix(border, palette::kFace);
+    SetPixel(dc, r.left, r.top, soft);
+    SetPixel(dc, r.right - 1, r.top, soft);
+    SetPixel(dc, r.left, r.bottom - 1, soft);
+    SetPixel(dc, r.right - 1, r.bottom - 1, soft);
+}
+
+void paint3D(HDC dc, const RECT& r, FaceState state) {
+    namespace p = palette;
+    RECT inside = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    switch (state) {
+        case FaceState::normal:
+            verticalGradient(dc, inside, p::kButtonTop, p::kButtonBottom);
+            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + 1},
+                      RGB(255, 255, 255));
+            break;
+        case FaceState::hot:
+            verticalGradient(dc, inside, p::kButtonHotTop, p::kButtonHotBottom);
+            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + 1},
+                      RGB(255, 255, 255));
+            break;
+        case FaceState::pressed:
+            verticalGradient(dc, inside, p::kButtonPressedTop, p::kButtonPressedBottom);
+            break;
+        default:
+            fillSolid(dc, inside, p::kButtonDisabled);
+            break;
+    }
+    COLORREF border = state == FaceState::disabled ? p::kButtonBorderDisabled : p::kButtonBorder;
+    frame(dc, r, border);
+    softenCorners(dc, r, border);
+}
+
+void paintFlat(HDC dc, const RECT& r, FaceState state) {
+    namespace p = palette;
+    COLORREF fill = p::kButtonFlat;
+    if (state == FaceState::hot) fill = p::kButtonFlatHot;
+    if (state == FaceState::pressed) fill = p::kButtonFlatPressed;
+    if (state == FaceState::disabled) fill = p::kButtonDisabled;
+    fillSolid(dc, r, fill);
+    frame(dc, r, state == FaceState::disabled ? p::kButtonBorderDisabled : p::kButtonBorder);
+}
+
+}  // namespace
+
+void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
+                     std::string_view caption, HFONT font) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    if (face3D)
+        paint3D(dc, rect, state);
+    else
+        paintFlat(dc, rect, state);
+
+    SavedDc saved(dc);
+    if (font) SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(
+        dc, state == FaceState::disabled ? palette::kButtonTextDisabled : palette::kButtonText);
+    // Captions are shown exactly as given: an "&" is a character, not a mnemonic.
+    RECT text = {rect.left + 4, rect.top, rect.right - 4, rect.bottom};
+    if (state == FaceState::pressed) OffsetRect(&text, 1, 1);
+    DrawTextA(dc, caption.data(), static_cast<int>(caption.size()), &text,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+}
+
+void paintFocusRing(HDC dc, const RECT& rect) {
+    RECT ring = {rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
+    if (ring.right - ring.left < 2 || ring.bottom - ring.top < 2) return;
+    frame(dc, ring, palette::kFocusRing);
+}
+
+}  // namespace skin

@@ -1,0 +1,88 @@
+// Rectangles, edges, lines and tiles in the skin's tones.
+#include "gdiguard.h"
+#include "skin.h"
+#include "skinstate.h"
+
+#include <algorithm>
+
+namespace {
+
+struct EdgeRing {
+    UINT bit;
+    COLORREF topLeft;
+    COLORREF bottomRight;
+};
+
+// The same border parts as DrawEdge, in the skin's tones rather than the system's.
+constexpr EdgeRing kOuterRings[] = {
+    {BDR_RAISEDOUTER, skin::palette::kEdgeLight, skin::palette::kEdgeDarkShadow},
+    {BDR_SUNKENOUTER, skin::palette::kEdgeShadow, skin::palette::kEdgeHighlight},
+};
+constexpr EdgeRing kInnerRings[] = {
+    {BDR_RAISEDINNER, skin::palette::kEdgeHighlight, skin::palette::kEdgeShadow},
+    {BDR_SUNKENINNER, skin::palette::kEdgeDarkShadow, skin::palette::kEdgeLight},
+};
+
+// One ring one pixel wide. As with DrawEdge the top and left lines stop one pixel short, so
+// the top-right and bottom-left corners take the bottom-right colour.
+void drawRing(HDC dc, const RECT& r, int flags, COLORREF topLeft, COLORREF bottomRight) {
+    if (flags & BF_TOP) skin::fillSolid(dc, {r.left, r.top, r.right - 1, r.top + 1}, topLeft);
+    if (flags & BF_LEFT) skin::fillSolid(dc, {r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+    if (flags & BF_BOTTOM)
+        skin::fillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
+    if (flags & BF_RIGHT) skin::fillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+}
+
+void drawRingOf(HDC dc, const RECT& r, int edge, int flags, const EdgeRing (&rings)[2]) {
+    for (const EdgeRing& ring : rings) {
+        if (edge & ring.bit) {
+            drawRing(dc, r, flags, ring.topLeft, ring.bottomRight);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void TQFILLRECT(HDC dc, int x, int y, int width, int height, COLORREF colour) {
+    if (!dc || width <= 0 || height <= 0) return;
+    skin::fillSolid(dc, {x, y, x + width, y + height}, colour);
+}
+
+void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags) {
+    if (!dc || width <= 0 || height <= 0) return;
+    RECT outer = {x, y, x + width, y + height};
+    drawRingOf(dc, outer, edge, flags, kOuterRings);
+    if (width > 2 && height > 2) {
+        RECT inner = {x + 1, y + 1, x + width - 1, y + height - 1};
+        drawRingOf(dc, inner, edge, flags, kInnerRings);
+    }
+}
+
+void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF colour) {
+    if (!dc) return;
+    skin::GdiObject<HPEN> pen(CreatePen(style, width, colour));
+    if (!pen) return;
+    skin::SavedDc saved(dc);
+    SelectObject(dc, pen.get());
+    MoveToEx(dc, x1, y1, nullptr);
+    LineTo(dc, x2, y2);
+}
+
+void TQTILEBLT(HDC dc, int x, int y, int width, int height, HBITMAP bitmap) {
+    if (!dc || !bitmap || width <= 0 || height <= 0) return;
+    BITMAP info;
+    if (GetObjectA(bitmap, sizeof(info), &info) != sizeof(info) || info.bmWidth <= 0 ||
+        info.bmHeight <= 0)
+        return;
+    skin::MemoryDc source(dc);
+    if (!source.get()) return;
+    skin::SelectGuard select(source.get(), bitmap);
+    for (int top = y; top < y + height; top += info.bmHeight) {
+        int h = std::min<int>(info.bmHeight, y + height - top);
+        for (int left = x; left < x + width; left += info.bmWidth) {
+            int w = std::min<int>(info.bmWidth, x + width - left);
+            BitBlt(dc, left, top, w, h, source.get(), 0, 0, SRCCOPY);
+        }
+    }
+}
