@@ -77,8 +77,7 @@ std::optional<DecodedPicture> decodePicture(const char* path) {
 
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height))) return std::nullopt;
-    const int orientation =
-        checked.header.format == ImageFormat::Jpeg ? readOrientation(frame.get()) : 1;
+    const int orientation = checked.orientation;
     const bool swap = orientationSwapsSides(orientation);
 
     DecodedPicture picture;

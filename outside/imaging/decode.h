@@ -73,8 +73,6 @@ void keepDecoded(DecodedPicture picture);
 // Takes the kept picture when it is still the same version of path; nullopt otherwise.
 std::optional<DecodedPicture> takeDecoded(const char* path);
 
-// EXIF orientation (1..8) of a JPEG frame; 1 when absent or unreadable.
-int readOrientation(IWICBitmapFrameDecode* frame);
 // Size of the picture as shown under the orientation.
 inline bool orientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 // Places the top-down packed 24-bit picture (width x height as stored) into the DIB of the

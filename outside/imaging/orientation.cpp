@@ -3,19 +3,6 @@
 
 namespace kx::imaging {
 
-int readOrientation(IWICBitmapFrameDecode* frame) {
-    wic::ComPtr<IWICMetadataQueryReader> reader;
-    if (!frame || FAILED(frame->GetMetadataQueryReader(reader.put()))) return 1;
-    PROPVARIANT value;
-    PropVariantInit(&value);
-    int orientation = 1;
-    if (SUCCEEDED(reader->GetMetadataByName(L"/app1/ifd/{ushort=274}", &value))) {
-        if (value.vt == VT_UI2 && value.uiVal >= 1 && value.uiVal <= 8) orientation = value.uiVal;
-    }
-    PropVariantClear(&value);
-    return orientation;
-}
-
 void orientInto(const std::uint8_t* stored, std::uint32_t width, std::uint32_t height,
                 int orientation, std::uint8_t* dibBits) {
     const bool swap = orientationSwapsSides(orientation);

@@ -77,6 +77,8 @@ bool checkPictureFile(const char* path, CheckedFile& checked) {
     checked.stamp.size = size;
     checked.stamp.written = about.ftLastWriteTime;
     checked.header = *header;
+    checked.orientation =
+        header->format == ImageFormat::Jpeg ? jpegOrientation(bytes.data(), bytes.size()) : 1;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <wincodec.h>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -94,7 +95,11 @@ struct FileStamp {
 struct CheckedFile {
     FileStamp stamp;
     ImageHeader header{};
+    int orientation = 1;  // EXIF orientation 1..8 of a JPEG; 1 for everything else
 };
+
+// The EXIF orientation (1..8) found in a JPEG's leading bytes; 1 when there is none.
+int jpegOrientation(const std::uint8_t* data, std::size_t size);
 
 // Reads the file's leading bytes (more of them for TIFF, whose directory may lie further on)
 // and its own header, and admits it only when the declared size is within the pixel limit.

@@ -1,0 +1,196 @@
+// GIF conversion: the first frame as an R, G, B block, and that block as a bitmap file.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "folders.h"
+#include "gifconv/gifconv.h"
+#include "imaging/imaging.h"
+#include "imaging_fixtures.h"
+
+using namespace kxtest::pictures;
+
+namespace {
+
+// Frees a returned block.
+struct Block {
+    HGLOBAL memory;
+    ~Block() {
+        if (memory) GlobalFree(memory);
+    }
+    std::vector<BYTE> bytes() const {
+        std::vector<BYTE> out(GlobalSize(memory));
+        const void* p = GlobalLock(memory);
+        if (p) std::memcpy(out.data(), p, out.size());
+        GlobalUnlock(memory);
+        return out;
+    }
+};
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data{};
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+class GifConversion : public ::testing::Test {
+protected:
+    kxtest::TempFolder dir{"gifconv"};
+    std::string file(const char* name) const { return dir.path() + name; }
+    // 3 x 2: red, green, blue / white, black, grey.
+    std::string smallGif(const char* name) {
+        const std::string path = file(name);
+        EXPECT_TRUE(encode(
+            path, GUID_ContainerFormatGif,
+            {indexed8(3, 2,
+                      {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFF808080},
+                      [](UINT x, UINT y) { return BYTE(y * 3 + x); })}));
+        return path;
+    }
+};
+
+const std::vector<BYTE> kSmallRgb = {255, 0,   0,   0, 255, 0, 0,   0,   255,
+                                     255, 255, 255, 0, 0,   0, 128, 128, 128};
+
+TEST_F(GifConversion, ReadsTheFirstFrameAsTopDownRgb) {
+    std::int32_t width = 0, height = 0, options = 99;
+    Block block{ImgDLLReadRGBFromGIF(smallGif("small.gif").c_str(), &width, &height, &options)};
+    ASSERT_NE(block.memory, nullptr);
+    EXPECT_EQ(width, 3);
+    EXPECT_EQ(height, 2);
+    EXPECT_EQ(options, 0);
+    EXPECT_EQ(block.bytes(), kSmallRgb);
+}
+
+TEST_F(GifConversion, AnimatedGifGivesItsFirstFrame) {
+    const std::vector<WICColor> palette = {0xFF102030, 0xFFA0B0C0};
+    const std::string path = file("anim.gif");
+    ASSERT_TRUE(encode(path, GUID_ContainerFormatGif,
+                       {indexed8(2, 2, palette, [](UINT, UINT) { return BYTE(0); }),
+                        indexed8(2, 2, palette, [](UINT, UINT) { return BYTE(1); })}));
+    std::int32_t width = 0, height = 0, options = 0;
+    Block block{ImgDLLReadRGBFromGIF(path.c_str(), &width, &height, &options)};
+    ASSERT_NE(block.memory, nullptr);
+    const std::vector<BYTE> firstFrame = {0x10, 0x20, 0x30, 0x10, 0x20, 0x30,
+                                          0x10, 0x20, 0x30, 0x10, 0x20, 0x30};
+    EXPECT_EQ(block.bytes(), firstFrame);
+}
+
+TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
+    const std::string gif = smallGif("small.gif");
+    auto bytes = readBytes(gif);
+    const std::string png = file("png.gif");
+    ASSERT_TRUE(encode(png, GUID_ContainerFormatPng, {bgr24(2, 2, [](UINT, UINT) { return 0; })}));
+    writeBytes(file("empty.gif"), {});
+    writeBytes(file("text.gif"), {'G', 'I', 'F', '?', 'n', 'o'});
+    writeBytes(file("cut.gif"), {bytes.begin(), bytes.begin() + 8});
+    // A logical screen of 60000 x 60000 in an otherwise small file.
+    std::vector<std::uint8_t> huge = bytes;
+    huge[6] = huge[8] = 0x60, huge[7] = huge[9] = 0xEA;
+    writeBytes(file("huge.gif"), huge);
+    const struct {
+        const char* name;
+        std::string path;
+    } rows[] = {{"PNG named .gif", png},
+                {"zero-byte file", file("empty.gif")},
+                {"text", file("text.gif")},
+                {"cut inside the header", file("cut.gif")},
+                {"60000 x 60000", file("huge.gif")},
+                {"missing", file("missing.gif")}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::int32_t width = -5, height = -5, options = 7;
+        Block block{ImgDLLReadRGBFromGIF(row.path.c_str(), &width, &height, &options)};
+        EXPECT_EQ(block.memory, nullptr);
+        EXPECT_EQ(width, -5);
+        EXPECT_EQ(height, -5);
+        EXPECT_EQ(options, 0);
+    }
+    EXPECT_EQ(ImgDLLReadRGBFromGIF(nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(GifConversion, SavedBitmapHoldsThePixelsInPlace) {
+    const std::string target = file("out.bmp");
+    writeBytes(target, {'o', 'l', 'd'});  // replaced, not appended to
+    ASSERT_EQ(ImgDLLSaveRGBToBMP(target.c_str(), kSmallRgb.data(), 3, 2), 1);
+    const auto bytes = readBytes(target);
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    EXPECT_EQ(*reinterpret_cast<const WORD*>(&bytes[28]), 24);  // bits per pixel
+
+    PXBITMAP bitmap{};
+    ASSERT_EQ(PX_LoadBitmap(target.c_str(), &bitmap, 0, 1), 1);
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.height, 2);
+    const int stride = 12;
+    const auto* rows = static_cast<const BYTE*>(bitmap.bits);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            const BYTE* p = rows + stride * (1 - y) + x * 3;  // bottom-up, B G R
+            const BYTE* expected = &kSmallRgb[std::size_t(y * 3 + x) * 3];
+            EXPECT_EQ(p[2], expected[0]);
+            EXPECT_EQ(p[1], expected[1]);
+            EXPECT_EQ(p[0], expected[2]);
+        }
+    }
+    PX_FreeBitmap(&bitmap);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"out.bmp"});
+}
+
+TEST_F(GifConversion, FailedSaveLeavesTargetAndFolderAsTheyWere) {
+    const std::string target = file("keep.bmp");
+    writeBytes(target, {'k', 'e', 'e', 'p'});
+    CreateDirectoryA(file("sub.bmp").c_str(), nullptr);
+    const std::vector<BYTE> pixels(3 * 4 * 4, 0x40);
+    const struct {
+        const char* name;
+        std::string path;
+        const void* pixels;
+        int width, height;
+    } rows[] = {
+        {"no pixels", target, nullptr, 4, 4},
+        {"zero width", target, pixels.data(), 0, 4},
+        {"negative height", target, pixels.data(), 4, -4},
+        {"over the pixel limit", target, pixels.data(), 20000, 20000},
+        {"target is a folder", file("sub.bmp"), pixels.data(), 4, 4},
+        {"folder missing", file("none\\x.bmp"), pixels.data(), 4, 4},
+        {"empty path", "", pixels.data(), 4, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ImgDLLSaveRGBToBMP(row.path.c_str(), row.pixels, row.width, row.height), 0);
+        EXPECT_EQ(readBytes(target), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+        auto names = filesIn(dir.path());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"keep.bmp", "sub.bmp"}));
+    }
+    EXPECT_EQ(ImgDLLSaveRGBToBMP(nullptr, pixels.data(), 4, 4), 0);
+}
+
+TEST_F(GifConversion, GifRoundTripsThroughTheBitmapFile) {
+    std::int32_t width = 0, height = 0, options = 0;
+    Block block{ImgDLLReadRGBFromGIF(smallGif("small.gif").c_str(), &width, &height, &options)};
+    ASSERT_NE(block.memory, nullptr);
+    const std::string target = file("HLWCONV.G2B");
+    const void* p = GlobalLock(block.memory);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(ImgDLLSaveRGBToBMP(target.c_str(), p, width, height), 1);
+    GlobalUnlock(block.memory);
+    PXFILEINFO info{};
+    ASSERT_EQ(PX_FileInfo(target.c_str(), &info, 1), 1);
+    EXPECT_EQ(info.width, 3);
+    EXPECT_EQ(info.height, 2);
+}
+
+}  // namespace
