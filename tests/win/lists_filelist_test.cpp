@@ -1,0 +1,286 @@
+// The file list filled from real folders: filter mask, attribute and extension tests, name
+// mode 2, sort order, prefix match, selection, focus and the scrollable width.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "folders.h"
+#include "listframe.h"
+#include "lists/filelist.h"
+
+using kxtest::FixtureEntry;
+using kxtest::TempFolder;
+using Names = std::vector<std::string>;
+
+namespace {
+
+class FileListTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::resetPickerForTest();
+        frame_ = std::make_unique<kxtest::ListFrame>();
+    }
+    void TearDown() override { frame_.reset(); }
+
+    PickerSession& s() { return session(); }
+    HWND list() const { return frame_->fileList; }
+
+    void fill(const std::string& folder, const std::string& filter = "*.*") {
+        s().searchMask = folder + "*.*";
+        s().filterMask = filter;
+        HWND frame = frame_->frame;
+        fillFileList(frame);
+    }
+    Names entries() const { return kxtest::listTexts(list()); }
+    Names names() const {
+        const auto& all = session().fileNames;
+        return all.empty() ? Names{} : Names(all.begin() + 1, all.end());
+    }
+    int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
+    int extent() const {
+        return static_cast<int>(SendMessageA(list(), LB_GETHORIZONTALEXTENT, 0, 0));
+    }
+    int widest(const Names& texts) const {
+        int width = 0;
+        for (const auto& t : texts) width = std::max(width, kxtest::textWidth(s_font(), t));
+        return width;
+    }
+    static HFONT s_font() { return session().defaultFont; }
+
+    std::unique_ptr<kxtest::ListFrame> frame_;
+};
+
+void setExcluded(std::string text) { settings::pickFilter(text, 1); }
+void setIncluded(std::string text) { settings::useFilter(text, 1); }
+
+TEST_F(FileListTest, ListsLowerCasedNamesSortedAndSelectsTheFirst) {
+    const TempFolder dir = kxtest::makeFolder("worked", {"b.txt", "A.TXT", "c.txt"});
+    SetFocus(frame_->frame);
+    fill(dir.path());
+
+    const Names expected = {"a.txt", "b.txt", "c.txt"};
+    EXPECT_EQ(entries(), expected);
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(s().fileNames.front(), "");
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(GetFocus(), list());
+    EXPECT_EQ(s().fileMask, dir.path() + "*.*");
+    EXPECT_EQ(extent(), widest(expected));
+    std::string choice;
+    settings::filterChoice(choice, 0);
+    EXPECT_EQ(choice, "*.*");
+}
+
+TEST_F(FileListTest, FilterMaskNarrowsTheSearchAndIsRecorded) {
+    const TempFolder dir = kxtest::makeFolder("mask", {"b.txt", "c.bmp", "D.TXT"});
+    fill(dir.path(), "*.TXT");
+    EXPECT_EQ(entries(), (Names{"b.txt", "d.txt"}));
+    EXPECT_EQ(s().fileMask, dir.path() + "*.TXT");
+    std::string choice;
+    settings::filterChoice(choice, 0);
+    EXPECT_EQ(choice, "*.TXT");
+}
+
+TEST_F(FileListTest, ExtensionListsDecide) {
+    struct Row {
+        const char* name;
+        Names files;
+        const char* excluded;  // as the host sets it
+        const char* included;
+        Names listed;
+    };
+    const Row rows[] = {
+        {"include alone decides over exclude", {"a.bmp", "b.txt"}, ".BMP|", ".BMP", {"a.bmp"}},
+        {"exclude keeps a name without period",
+         {"readme", "a.bak", "b.txt"},
+         ".BAK",
+         "",
+         {"b.txt", "readme"}},
+        {"include drops a name without period", {"readme", "a.gif"}, "", ".GIF", {"a.gif"}},
+        {"lower-case include lets nothing through", {"a.bmp", "b.BMP"}, "", ".bmp", {}},
+        {"lower-case exclude excludes nothing", {"a.bmp"}, ".bmp", "", {"a.bmp"}},
+        {"probe is the upper-cased last extension",
+         {"Photo.Jpg", "x.png", "a.tar.gz"},
+         ".JPG|.TAR",
+         "",
+         {"a.tar.gz", "x.png"}},
+        {"extension must be whole", {"a.bm", "b.bmpx"}, ".BMP", "", {"a.bm", "b.bmpx"}},
+        {"several included", {"a.gif", "b.bmp", "c.jpg"}, "", ".GIF.BMP", {"a.gif", "b.bmp"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir("ext");
+        for (const auto& f : row.files) dir.add(FixtureEntry(f));
+        setExcluded(row.excluded);
+        setIncluded(row.included);
+        fill(dir.path());
+        EXPECT_EQ(entries(), row.listed);
+    }
+}
+
+TEST_F(FileListTest, AttributesAndDotNamesDecide) {
+    const TempFolder dir = kxtest::makeFolder(
+        "attr", {"plain.txt",
+                 {"ro.txt", FILE_ATTRIBUTE_READONLY},
+                 {"roarch.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE},
+                 {"hidden.txt", FILE_ATTRIBUTE_HIDDEN},
+                 {"system.txt", FILE_ATTRIBUTE_SYSTEM},
+                 {"ro-hidden.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+                 ".dotfile",
+                 "sub.txt\\",
+                 "folder\\"});
+    fill(dir.path());
+    EXPECT_EQ(entries(), (Names{"plain.txt", "ro.txt", "roarch.txt"}));
+}
+
+TEST_F(FileListTest, NameModeTwoHidesTheExtension) {
+    struct Row {
+        const char* name;
+        Names files;
+        Names listed;
+        const char* hiddenExtension;
+    };
+    const Row rows[] = {
+        {"found case is kept", {"Photo.JPG"}, {"Photo"}, ".JPG"},
+        {"same stem twice", {"a.bmp", "a.jpg"}, {"a", "a"}, nullptr},
+        {"cut at the last period", {"x.tar.gz"}, {"x.tar"}, ".gz"},
+        {"no period leaves the extension alone", {"README"}, {"README"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir("mode2");
+        for (const auto& f : row.files) dir.add(FixtureEntry(f));
+        s().nameMode = 2;
+        s().hiddenExtension.clear();
+        fill(dir.path());
+        EXPECT_EQ(entries(), row.listed);
+        EXPECT_EQ(names(), row.listed);
+        if (row.hiddenExtension) {
+            EXPECT_EQ(s().hiddenExtension, row.hiddenExtension);
+        }
+    }
+}
+
+TEST_F(FileListTest, ResultPrefixSelectsTheMatchingEntry) {
+    const TempFolder dir = kxtest::makeFolder("prefix", {"a.txt", "b.txt", "c.txt"});
+    struct Row {
+        const char* name;
+        bool hasPrefix;
+        std::string prefix;
+        int selected;
+    };
+    const Row rows[] = {
+        {"exact path", true, dir.path() + "b.txt", 1},
+        {"last entry", true, dir.path() + "c.txt", 2},
+        {"comparison is exact (names are lower-cased)", true, dir.path() + "B.TXT", 0},
+        {"name alone is no path", true, "b.txt", 0},
+        {"prefix ignored without the flag", false, dir.path() + "c.txt", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        s().hasResultPrefix = row.hasPrefix ? -1 : 0;
+        s().resultPrefix = row.prefix;
+        fill(dir.path());
+        EXPECT_EQ(selected(), row.selected);
+        EXPECT_EQ(GetFocus(), list());
+    }
+}
+
+TEST_F(FileListTest, SortFoldsOnlyAsciiLettersAndMapsHighBytes) {
+    // 0x8E and 0x99 lower-case to 0x84 and 0x94; 0xC9 has no pair and stays.
+    const TempFolder dir =
+        kxtest::makeFolder("sort", {"B.txt", "a_b.txt", "ab.txt", "a.txt", "\xC9t\xE9.txt",
+                                    "\x8E\x99.txt", "zz.txt", "[x].txt", "a"});
+    fill(dir.path());
+    EXPECT_EQ(entries(), (Names{"a", "a.txt", "ab.txt", "a_b.txt", "b.txt", "zz.txt", "[x].txt",
+                                "\x84\x94.txt", "\xC9t\xE9.txt"}));
+}
+
+TEST_F(FileListTest, NamesDifferingOnlyInCaseAreBothListed) {
+    // A case-sensitive folder of the host file system (tests/data) can hold both.
+    fill(kxtest::testDataFolder("lists-case"));
+    EXPECT_EQ(entries(), (Names{"mixed.txt", "mixed.txt"}));
+}
+
+TEST_F(FileListTest, LongNamesAreListedAndWidenTheExtent) {
+    const std::string longName = std::string(251, 'w') + ".txt";
+    const TempFolder dir = kxtest::makeFolder("long", {FixtureEntry(longName), "a.txt"});
+    fill(dir.path());
+    EXPECT_EQ(entries(), (Names{"a.txt", longName}));
+    EXPECT_EQ(extent(), kxtest::textWidth(s_font(), longName));
+    EXPECT_GT(extent(), 184);
+}
+
+TEST_F(FileListTest, PatternThatDoesNotFitListsNothing) {
+    const TempFolder dir = kxtest::makeFolder("cut", {"b.txt", "c.dat"});
+    fill(dir.path());
+    ASSERT_EQ(entries(), (Names{"b.txt", "c.dat"}));
+
+    struct Row {
+        const char* name;
+        std::string filter;
+    };
+    // Cut to 255 characters (or at the zero byte) each would list every file.
+    const Row rows[] = {
+        {"longer than the buffer", std::string(300, '*')},
+        {"zero byte inside", std::string("*\0.none", 7)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fill(dir.path(), row.filter);
+        EXPECT_EQ(entries(), Names{});
+        EXPECT_EQ(selected(), LB_ERR);
+        EXPECT_EQ(extent(), 184);
+        EXPECT_EQ(names(), (Names{"b.txt", "c.dat"}));  // kept from the last fill
+    }
+}
+
+TEST_F(FileListTest, EmptyMissingAndVanishedFoldersListNothing) {
+    TempFolder dir = kxtest::makeFolder("gone", {"keep.txt"});
+    fill(dir.path());
+    ASSERT_EQ(entries(), Names{"keep.txt"});
+    const std::string path = dir.path();
+    dir.remove();
+
+    struct Row {
+        const char* name;
+        std::string folder;
+        std::string filter;
+    };
+    const TempFolder empty("empty");
+    const Row rows[] = {
+        {"vanished folder", path, "*.*"},
+        {"empty folder", empty.path(), "*.*"},
+        {"mask matches nothing", empty.path(), "*.NONE"},
+        {"drive that does not exist", "Q:\\", "*.*"},
+        {"file named as a folder", kxtest::testDataFolder("lists-case") + "mixed.txt\\", "*.*"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fill(row.folder, row.filter);
+        EXPECT_EQ(entries(), Names{});
+        EXPECT_EQ(selected(), LB_ERR);
+        EXPECT_EQ(extent(), 184);
+        EXPECT_EQ(names(), Names{"keep.txt"});
+    }
+}
+
+TEST_F(FileListTest, FillRepaintsTheListOnce) {
+    const TempFolder dir = kxtest::makeFolder("paint", {"a.txt", "b.txt"});
+    kxtest::ListFrame::pump();
+    ValidateRect(list(), nullptr);
+    fill(dir.path());
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(list(), &update, FALSE));
+    EXPECT_TRUE(IsWindowVisible(list()));
+    // Painting works again after the fill: a paint clears the update region.
+    UpdateWindow(list());
+    EXPECT_FALSE(GetUpdateRect(list(), &update, FALSE));
+}
+
+}  // namespace
