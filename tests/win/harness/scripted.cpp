@@ -54,10 +54,12 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     }
     KillTimer(nullptr, runner.timer);
     runner.timer = 0;
-    if (runner.watching && session().pickerRunning) {
+    // Still inside the call that shows the picker: it did not end. The quit message ends any
+    // modal loop, also one whose frame is gone.
+    if (runner.watching) {
         ADD_FAILURE() << "the picker was still open " << runner.watchdog
-                      << " ms after the last step; closing it";
-        PostMessageA(session().frameWindow, WM_CLOSE, 0, 0);
+                      << " ms after the last step; ending its loop";
+        PostQuitMessage(0);
     }
 }
 

@@ -42,7 +42,7 @@ private:
 
 // Runs call (which shows a picker) with script's steps fired inside its loop. When the picker
 // is still open watchdog milliseconds after the last step, the harness records a failure and
-// closes it, so a broken picker fails a test instead of hanging the run.
+// ends its loop, so a broken picker fails a test instead of hanging the run.
 void runScripted(const PickerScript& script, const std::function<void()>& call,
                  UINT watchdog = 3000);
 PickResult runPicker(const PickRequest& request, const std::string& nameInOut,
