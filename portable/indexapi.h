@@ -19,3 +19,15 @@ int KXBTFIRST(KXBTHANDLE handle, std::string& key, std::int32_t& ref, int& statu
 int KXBTNEXT(KXBTHANDLE handle, std::string& key, std::int32_t& ref, int& status);
 // Closes the index and sets the handle to 0; a 0 or unknown handle is ignored.
 void KXBTCLOSE(KXBTHANDLE& handle);
+
+// Statuses of the walk and the handle table; an open that fails on the file itself reports the
+// kx::IndexStatus value (1 and up).
+constexpr int kKxbtEndOfKeys = 100;     // KXBTFIRST/KXBTNEXT: no further key
+constexpr int kKxbtBadHandle = 101;     // the handle is 0, closed or never opened
+constexpr int kKxbtNoFreeHandle = 102;  // KXBTOPEN: every handle is in use
+constexpr int kKxbtMaxOpen = 16;        // indexes open at the same time
+
+namespace kx {
+// Opens an index image held in memory, as KXBTOPEN does a file.
+int openIndexImage(std::string_view bytes, KXBTHANDLE& handle, int& status);
+}  // namespace kx

@@ -25,6 +25,8 @@ constexpr std::uint32_t kIndexVersion = 1;
 constexpr std::uint32_t kIndexHeaderSize = 32;
 constexpr std::uint32_t kMaxKeyWidth = 4096;
 constexpr std::uint32_t kMaxIndexKeys = 1u << 24;
+// Largest image a reader loads into memory.
+constexpr std::uint64_t kMaxIndexBytes = 1ull << 30;
 
 enum class IndexStatus {
     Ok = 0,
@@ -37,6 +39,8 @@ enum class IndexStatus {
     BadKeyCount,
     SizeMismatch,
     NotSorted,
+    BadFlags,  // flags or reserved field not 0
+    TooLarge,  // consistent, but more bytes than kMaxIndexBytes
 };
 const char* indexStatusText(IndexStatus status);
 
@@ -44,6 +48,7 @@ class IndexFile {
 public:
     // Validates the whole image; the bytes are copied.
     static IndexStatus parse(std::string_view bytes, IndexFile& out);
+    // Reads and validates the header before it reads (or allocates for) the keys.
     static IndexStatus load(const std::string& path, IndexFile& out);
 
     std::uint32_t keyCount() const { return count_; }
@@ -52,13 +57,16 @@ public:
     std::string_view key(std::uint32_t i) const;
 
 private:
+    static IndexStatus adopt(std::string&& bytes, IndexFile& out);
+
     std::string bytes_;
     std::uint32_t count_ = 0;
     std::uint32_t width_ = 0;
 };
 
 // Builds an index image from keys (any order; sorted and padded here). Keys longer than the
-// widest allowed width, or more than kMaxIndexKeys keys, give an empty result and false.
+// widest allowed width, more than kMaxIndexKeys keys, or an image above kMaxIndexBytes give an
+// empty result and false.
 bool buildIndexImage(std::vector<std::string> keys, std::string& image);
 
 }  // namespace kx

@@ -27,11 +27,11 @@ struct PickerLayout {
     int clientWidth = 0;  // W = bx + BW + 10
     int clientHeight = kClientHeight;
 
-    Box folderBox() const;        // all zero in the narrow layout
-    Box nameBox() const;          // (204, 210, BW + 150, 24) wide; all zero narrow
-    Point folderLabel() const;    // (207, 9) wide, (3, 9) narrow
-    Box button(int k) const;      // k from 1
-    Point previewLabel() const;   // (bx + 3, 25n + 25)
+    Box folderBox() const;       // all zero in the narrow layout
+    Box nameBox() const;         // (204, 210, BW + 150, 24) wide; all zero narrow
+    Point folderLabel() const;   // (207, 9) wide, (3, 9) narrow
+    Box button(int k) const;     // k from 1
+    Point previewLabel() const;  // (bx + 3, 25n + 25)
     // The pane ends at the bottom of the upper boxes in both layouts; no pane when fewer
     // than kMinPreviewHeight pixels remain.
     std::optional<Box> previewPane() const;

@@ -4,8 +4,9 @@
 #include <string_view>
 #include <vector>
 
-// 1-based position of pattern in text, 0 when absent. start == -1 finds the last occurrence;
-// start >= 1 finds the first occurrence at or after that position. An empty pattern is absent.
+// 1-based position of pattern in text, 0 when absent. start == -1 (any negative start) finds
+// the last occurrence; start >= 1 finds the first occurrence at or after that position, and 0
+// searches from the first character. An empty pattern is absent.
 int TQINSTRB(int start, std::string_view text, std::string_view pattern);
 
 // Splits a path into the folder part (up to and including the last backslash) and the rest.

@@ -1,0 +1,76 @@
+#include "filerules.h"
+
+#include <algorithm>
+
+#include "casemap.h"
+#include "textops.h"
+
+namespace kx {
+
+bool fileAttributesAccepted(std::uint32_t attributes) {
+    switch (attributes & 0xFF) {
+        case 0x00:  // nothing set
+        case 0x01:  // read-only
+        case 0x20:  // archive
+        case 0x21:  // archive and read-only
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
+                           std::string_view includedExtensions) {
+    const int dot = TQINSTRB(-1, name, ".");
+    if (dot == 0) return includedExtensions.empty();
+    std::string probe = upperCase(name.substr(static_cast<std::size_t>(dot) - 1));
+    probe += '|';
+    bool accepted = true;
+    if (!excludedExtensions.empty() && excludedExtensions.find(probe) != std::string_view::npos) {
+        accepted = false;
+    }
+    // A set include list decides alone.
+    if (!includedExtensions.empty()) {
+        accepted = includedExtensions.find(probe) != std::string_view::npos;
+    }
+    return accepted;
+}
+
+namespace {
+
+// File names fold only the ASCII letters; the code page's accented pairs compare as they are.
+unsigned char foldAscii(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
+}
+
+bool bytesLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+void sortFromOne(std::vector<std::string>& names,
+                 bool (*less)(std::string_view, std::string_view)) {
+    if (names.size() < 3) return;
+    std::stable_sort(names.begin() + 1, names.end(),
+                     [less](const std::string& a, const std::string& b) { return less(a, b); });
+}
+
+}  // namespace
+
+bool fileNameLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return foldAscii(x) < foldAscii(y); });
+}
+
+void sortFileNames(std::vector<std::string>& names) { sortFromOne(names, fileNameLess); }
+
+void sortFolderNames(std::vector<std::string>& names) { sortFromOne(names, bytesLess); }
+
+std::string trimKey(std::string_view key) {
+    const std::size_t last = key.find_last_not_of(std::string_view(" \0", 2));
+    return last == std::string_view::npos ? std::string() : std::string(key.substr(0, last + 1));
+}
+
+}  // namespace kx

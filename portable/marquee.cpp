@@ -1,0 +1,48 @@
+#include "marquee.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace kx {
+
+int marqueeSpaceCount(int captionWidthLimit, int textWidth, int spaceWidth) {
+    if (spaceWidth <= 0 || captionWidthLimit <= textWidth) return 0;
+    const std::int64_t spare = std::int64_t(captionWidthLimit) - textWidth + 200;
+    return static_cast<int>(
+        std::min<std::int64_t>(spare / spaceWidth, std::numeric_limits<int>::max()));
+}
+
+int nextMarqueePos(int pos, int length) {
+    if (pos < 0 || pos >= length) return 1;
+    return pos + 1;
+}
+
+std::string rotateCaption(std::string_view text, int pos) {
+    if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return std::string(text);
+    const std::size_t split = static_cast<std::size_t>(pos) - 1;
+    std::string rotated(text.substr(split));
+    rotated += text.substr(0, split);
+    return rotated;
+}
+
+std::string fitCaption(std::string_view text, int limit,
+                       const std::function<int(std::string_view)>& measure) {
+    if (measure(text) <= limit) return std::string(text);
+    // A text's width never shrinks as characters are added (advance widths are not negative),
+    // so the longest fitting leading part can be found by halving instead of dropping one
+    // character per measurement: a long title stays cheap on every tick.
+    std::size_t fits = 0;               // longest length known to fit (0 always ends it)
+    std::size_t tooWide = text.size();  // shortest length known not to fit
+    while (tooWide - fits > 1) {
+        const std::size_t mid = fits + (tooWide - fits) / 2;
+        if (measure(text.substr(0, mid)) <= limit) {
+            fits = mid;
+        } else {
+            tooWide = mid;
+        }
+    }
+    return std::string(text.substr(0, fits));
+}
+
+}  // namespace kx
