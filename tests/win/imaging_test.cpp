@@ -442,35 +442,89 @@ TEST_F(Imaging, PaintMapsSourceToDestWithinTheClip) {
     const RECT leftHalf{0, 0, 150, 200};
     const RECT topRows{0, 0, 400, 100};
     const Row rows[] = {
-        {"natural form: unscaled, offset 100 across and 75 down", 100, 50, {0, 0, 300, 200},
-         {100, -75, 400, 125}, nullptr, nullptr,
-         {{105, 80, kRed}, {195, 80, kGreen}, {105, 120, kBlue}, {195, 120, kYellow},
-          {95, 100, kWhite}, {150, 70, kWhite}, {150, 130, kWhite}, {205, 100, kWhite}}},
-        {"natural form, picture larger than the pane: its top-left part", 400, 300,
-         {0, 0, 300, 200}, {0, 0, 300, 200}, nullptr, nullptr,
-         {{10, 10, kRed}, {10, 145, kRed}, {195, 145, kRed}, {205, 10, kGreen},
-          {10, 155, kBlue}, {290, 190, kYellow}}},
-        {"whole picture scaled up", 100, 50, {0, 0, 100, 50}, {0, 50, 300, 200}, nullptr, nullptr,
-         {{70, 85, kRed}, {230, 85, kGreen}, {70, 160, kBlue}, {230, 160, kYellow},
+        {"natural form: unscaled, offset 100 across and 75 down",
+         100,
+         50,
+         {0, 0, 300, 200},
+         {100, -75, 400, 125},
+         nullptr,
+         nullptr,
+         {{105, 80, kRed},
+          {195, 80, kGreen},
+          {105, 120, kBlue},
+          {195, 120, kYellow},
+          {95, 100, kWhite},
+          {150, 70, kWhite},
+          {150, 130, kWhite},
+          {205, 100, kWhite}}},
+        {"natural form, picture larger than the pane: its top-left part",
+         400,
+         300,
+         {0, 0, 300, 200},
+         {0, 0, 300, 200},
+         nullptr,
+         nullptr,
+         {{10, 10, kRed},
+          {10, 145, kRed},
+          {195, 145, kRed},
+          {205, 10, kGreen},
+          {10, 155, kBlue},
+          {290, 190, kYellow}}},
+        {"whole picture scaled up",
+         100,
+         50,
+         {0, 0, 100, 50},
+         {0, 50, 300, 200},
+         nullptr,
+         nullptr,
+         {{70, 85, kRed},
+          {230, 85, kGreen},
+          {70, 160, kBlue},
+          {230, 160, kYellow},
           {150, 40, kWhite}}},
-        {"whole picture scaled down", 600, 400, {0, 0, 600, 400}, {0, 0, 300, 200}, nullptr,
-         nullptr, {{70, 45, kRed}, {230, 45, kGreen}, {70, 155, kBlue}, {230, 155, kYellow}}},
-        {"clip keeps the right half white", 300, 200, {0, 0, 300, 200}, {0, 0, 300, 200}, nullptr,
-         &leftHalf, {{70, 45, kRed}, {70, 155, kBlue}, {160, 45, kWhite}, {290, 190, kWhite}}},
-        {"source clip draws only the top rows", 400, 200, {0, 0, 400, 200}, {0, 0, 300, 200},
-         &topRows, nullptr, {{70, 45, kRed}, {230, 45, kGreen}, {70, 155, kWhite}}},
-        {"source part of the picture", 100, 100, {50, 50, 100, 100}, {0, 0, 300, 200}, nullptr,
-         nullptr, {{10, 10, kYellow}, {290, 190, kYellow}}},
+        {"whole picture scaled down",
+         600,
+         400,
+         {0, 0, 600, 400},
+         {0, 0, 300, 200},
+         nullptr,
+         nullptr,
+         {{70, 45, kRed}, {230, 45, kGreen}, {70, 155, kBlue}, {230, 155, kYellow}}},
+        {"clip keeps the right half white",
+         300,
+         200,
+         {0, 0, 300, 200},
+         {0, 0, 300, 200},
+         nullptr,
+         &leftHalf,
+         {{70, 45, kRed}, {70, 155, kBlue}, {160, 45, kWhite}, {290, 190, kWhite}}},
+        {"source clip draws only the top rows",
+         400,
+         200,
+         {0, 0, 400, 200},
+         {0, 0, 300, 200},
+         &topRows,
+         nullptr,
+         {{70, 45, kRed}, {230, 45, kGreen}, {70, 155, kWhite}}},
+        {"source part of the picture",
+         100,
+         100,
+         {50, 50, 100, 100},
+         {0, 0, 300, 200},
+         nullptr,
+         nullptr,
+         {{10, 10, kYellow}, {290, 190, kYellow}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string path = encoded("paint.bmp", GUID_ContainerFormatBmp,
-                                         {bgr24(row.width, row.height, quadrants(row.width, row.height))});
+        const std::string path =
+            encoded("paint.bmp", GUID_ContainerFormatBmp,
+                    {bgr24(row.width, row.height, quadrants(row.width, row.height))});
         PXBITMAP bitmap{};
         ASSERT_EQ(PX_LoadBitmap(path.c_str(), &bitmap, 0, 1), 1);
         Canvas canvas;
-        EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &row.source, row.sourceClip, &row.dest,
-                             row.clip, SRCCOPY),
+        EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &row.source, row.sourceClip, &row.dest, row.clip,
+                             SRCCOPY),
                   1);
         const kxtest::Capture shot = kxtest::captureDc(canvas.dc(), 300, 200);
         for (const Probe& probe : row.probes) {
@@ -504,9 +558,9 @@ TEST_F(Imaging, PaintAndPaletteRefuseWhatIsNotLoaded) {
     EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &good, nullptr, &empty, nullptr, SRCCOPY), 0);
     // A source wholly outside the picture draws nothing, successfully.
     EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &outside, nullptr, &good, nullptr, SRCCOPY), 1);
-    EXPECT_EQ(kxtest::captureDc(canvas.dc(), 300, 200).count(RECT{0, 0, 300, 200},
-                                                            RGB(255, 255, 255)),
-              300 * 200);
+    EXPECT_EQ(
+        kxtest::captureDc(canvas.dc(), 300, 200).count(RECT{0, 0, 300, 200}, RGB(255, 255, 255)),
+        300 * 200);
 
     EXPECT_EQ(PX_CreatePaintPalette(canvas.dc(), &unloaded), nullptr);
     EXPECT_EQ(PX_CreatePaintPalette(nullptr, &bitmap), nullptr);
