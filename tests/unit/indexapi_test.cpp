@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "indexapi.h"
+#include "indexfile.h"
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string built(const Keys& keys) {
+    std::string image;
+    EXPECT_TRUE(kx::buildIndexImage(keys, image));
+    return image;
+}
+
+// Walks an open index as the file list does.
+Keys walk(KXBTHANDLE handle, std::vector<std::int32_t>* refs = nullptr) {
+    Keys keys;
+    std::string key;
+    std::int32_t ref = 0;
+    int status = -1;
+    int result = KXBTFIRST(handle, key, ref, status);
+    while (result == 0 && status == 0) {
+        keys.push_back(key);
+        if (refs) refs->push_back(ref);
+        result = KXBTNEXT(handle, key, ref, status);
+    }
+    EXPECT_NE(status, 0);
+    return keys;
+}
+
+// Closes every handle a test opened, so tests do not leak slots into each other.
+class IndexApi : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (KXBTHANDLE& h : handles_) KXBTCLOSE(h);
+    }
+    KXBTHANDLE& open(const std::string& image) {
+        handles_.push_back(0);
+        int status = -1;
+        const int result = kx::openIndexImage(image, handles_.back(), status);
+        EXPECT_EQ(result, status);
+        return handles_.back();
+    }
+    std::vector<KXBTHANDLE> handles_ = std::vector<KXBTHANDLE>();
+
+    void SetUp() override { handles_.reserve(64); }
+};
+
+TEST_F(IndexApi, WalksKeysInOrderWithRecordNumbers) {
+    KXBTHANDLE& h = open(built({"pear", "apple", "fig"}));
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(KXBTKEYNBR(h), 3);
+    std::vector<std::int32_t> refs;
+    EXPECT_EQ(walk(h, &refs), (Keys{"apple", "fig  ", "pear "}));
+    EXPECT_EQ(refs, (std::vector<std::int32_t>{1, 2, 3}));
+    // KXBTFIRST starts again; KXBTNEXT after the end stays at the end.
+    EXPECT_EQ(walk(h).size(), 3u);
+    std::string key = "unchanged";
+    std::int32_t ref = 0;
+    int status = 0;
+    EXPECT_EQ(KXBTNEXT(h, key, ref, status), kKxbtEndOfKeys);
+    EXPECT_EQ(status, kKxbtEndOfKeys);
+    EXPECT_EQ(key, "unchanged");
+}
+
+TEST_F(IndexApi, EmptyIndexHasNoFirstKey) {
+    KXBTHANDLE& h = open(built({}));
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(KXBTKEYNBR(h), 0);
+    EXPECT_TRUE(walk(h).empty());
+}
+
+TEST_F(IndexApi, BadHandlesAreRefused) {
+    for (KXBTHANDLE h : {0, -1, kKxbtMaxOpen, kKxbtMaxOpen + 1, 0x7FFFFFFF}) {
+        SCOPED_TRACE(h);
+        std::string key;
+        std::int32_t ref = 0;
+        int status = 0;
+        EXPECT_EQ(KXBTKEYNBR(h), 0);
+        EXPECT_EQ(KXBTFIRST(h, key, ref, status), kKxbtBadHandle);
+        EXPECT_EQ(status, kKxbtBadHandle);
+        EXPECT_EQ(KXBTNEXT(h, key, ref, status), kKxbtBadHandle);
+        KXBTHANDLE copy = h;
+        KXBTCLOSE(copy);
+        EXPECT_EQ(copy, 0);
+    }
+}
+
+TEST_F(IndexApi, CloseInvalidatesTheHandle) {
+    KXBTHANDLE& h = open(built({"a"}));
+    const KXBTHANDLE stale = h;
+    KXBTCLOSE(h);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(KXBTKEYNBR(stale), 0);
+    std::string key;
+    std::int32_t ref = 0;
+    int status = 0;
+    EXPECT_EQ(KXBTFIRST(stale, key, ref, status), kKxbtBadHandle);
+}
+
+TEST_F(IndexApi, TableFullThenFreedSlotIsReused) {
+    const std::string image = built({"k"});
+    for (int i = 0; i < kKxbtMaxOpen; ++i) {
+        ASSERT_GT(open(image), 0) << i;
+    }
+    KXBTHANDLE extra = 5;
+    int status = 0;
+    EXPECT_EQ(kx::openIndexImage(image, extra, status), kKxbtNoFreeHandle);
+    EXPECT_EQ(status, kKxbtNoFreeHandle);
+    EXPECT_EQ(extra, 0);
+    const KXBTHANDLE freed = handles_[3];
+    KXBTCLOSE(handles_[3]);
+    EXPECT_EQ(open(image), freed);
+}
+
+TEST_F(IndexApi, CorruptImageGivesItsStatusAndNoHandle) {
+    std::string image = built({"a", "b"});
+    image[8] = 9;  // version
+    KXBTHANDLE h = 7;
+    int status = 0;
+    EXPECT_EQ(kx::openIndexImage(image, h, status), int(kx::IndexStatus::BadVersion));
+    EXPECT_EQ(status, int(kx::IndexStatus::BadVersion));
+    EXPECT_EQ(h, 0);
+}
+
+TEST_F(IndexApi, OpensFilesByPath) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("kx-api-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".idx");
+    std::ofstream(path, std::ios::binary) << built({"two", "one"});
+    handles_.push_back(0);
+    int status = -1;
+    EXPECT_EQ(KXBTOPEN(path.string(), 12, handles_.back(), status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(walk(handles_.back()), (Keys{"one", "two"}));
+    std::filesystem::remove(path);
+
+    KXBTHANDLE missing = 3;
+    EXPECT_EQ(KXBTOPEN(path.string(), 12, missing, status), int(kx::IndexStatus::CannotOpen));
+    EXPECT_EQ(missing, 0);
+}
+
+}  // namespace

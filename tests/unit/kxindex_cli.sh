@@ -1,0 +1,89 @@
+#!/bin/sh
+# The index tool as a user runs it: build, dump and check, and refusals of corrupt files.
+# $1 is the kxindex program.
+set -u
+tool=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/kxindex-cli.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT INT TERM
+failures=0
+
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_exit CODE NAME COMMAND...: runs the command, output in $work/out and $work/err.
+expect_exit() {
+    want=$1 name=$2
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    got=$?
+    [ "$got" -eq "$want" ] || fail "$name: exit $got, expected $want ($(cat "$work/err"))"
+}
+
+# The key list: unsorted, CRLF lines, an empty line, a line of spaces is a key of spaces.
+printf 'pear\r\napple\n\nfig\r\nZebra\n\351t\351\nlast-without-newline' >"$work/keys.txt"
+expect_exit 0 "build" "$tool" build "$work/keys.txt" "$work/good.idx"
+expect_exit 0 "check good" "$tool" check "$work/good.idx"
+[ ! -s "$work/err" ] || fail "check good printed: $(cat "$work/err")"
+expect_exit 0 "dump" "$tool" dump "$work/good.idx"
+printf 'Zebra\napple\nfig\nlast-without-newline\npear\n\351t\351\n' >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "dump gave: $(od -c "$work/out" | head -5)"
+
+# The file's size: 32-byte header and six keys of 20 bytes.
+size=$(wc -c <"$work/good.idx" | tr -d ' ')
+[ "$size" -eq $((32 + 6 * 20)) ] || fail "good.idx has $size bytes"
+
+# An empty key list makes a valid index with no keys.
+: >"$work/empty.txt"
+expect_exit 0 "build empty" "$tool" build "$work/empty.txt" "$work/empty.idx"
+expect_exit 0 "check empty" "$tool" check "$work/empty.idx"
+expect_exit 0 "dump empty" "$tool" dump "$work/empty.idx"
+[ ! -s "$work/out" ] || fail "dump of an empty index printed keys"
+
+# corrupt NAME OFFSET BYTES: a copy of good.idx with BYTES (printf escapes) written at OFFSET.
+corrupt() {
+    cp "$work/good.idx" "$work/$1.idx"
+    printf "$3" | dd of="$work/$1.idx" bs=1 seek="$2" conv=notrunc 2>/dev/null
+}
+corrupt bad-magic 0 'X'
+corrupt bad-version 8 '\002'
+corrupt bad-header-size 12 '\044'
+corrupt width-zero 20 '\000'
+corrupt width-huge 23 '\377'
+corrupt count-larger 16 '\007'
+corrupt count-huge 19 '\377'
+corrupt flags 24 '\001'
+corrupt unsorted 32 'zzzz'
+head -c 100 "$work/good.idx" >"$work/truncated.idx"
+head -c 20 "$work/good.idx" >"$work/short.idx"
+cat "$work/good.idx" "$work/keys.txt" >"$work/trailing.idx"
+cp "$work/keys.txt" "$work/text.idx"
+
+for name in bad-magic bad-version bad-header-size width-zero width-huge count-larger count-huge \
+    flags unsorted truncated short trailing text; do
+    expect_exit 1 "check $name" "$tool" check "$work/$name.idx"
+    lines=$(wc -l <"$work/err" | tr -d ' ')
+    [ "$lines" -eq 1 ] || fail "check $name: $lines lines of reason"
+    expect_exit 1 "dump $name" "$tool" dump "$work/$name.idx"
+    [ ! -s "$work/out" ] || fail "dump $name printed keys"
+done
+expect_exit 1 "check bad-magic reason" "$tool" check "$work/bad-magic.idx"
+grep -q "magic" "$work/err" || fail "bad magic reason: $(cat "$work/err")"
+expect_exit 1 "check missing" "$tool" check "$work/missing.idx"
+
+# A key longer than the widest key width is refused, and nothing is written.
+head -c 5000 /dev/zero | tr '\0' 'k' >"$work/long.txt"
+expect_exit 1 "build long key" "$tool" build "$work/long.txt" "$work/long.idx"
+[ ! -e "$work/long.idx" ] || fail "build of a refused list wrote a file"
+expect_exit 1 "build missing list" "$tool" build "$work/none.txt" "$work/none.idx"
+
+# Usage errors.
+expect_exit 2 "no arguments" "$tool"
+grep -q usage "$work/err" || fail "no usage text"
+expect_exit 2 "unknown command" "$tool" list "$work/good.idx"
+expect_exit 2 "missing argument" "$tool" build "$work/keys.txt"
+expect_exit 2 "extra argument" "$tool" check "$work/good.idx" extra
+
+[ "$failures" -eq 0 ] && echo "kxindex: all checks passed"
+exit $((failures != 0))

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "layout.h"
+
+namespace {
+
+using kx::Box;
+using kx::Point;
+
+TEST(Layout, NarrowTwoButtons) {
+    const kx::PickerLayout layout = kx::computeLayout(false, 2, 60);
+    EXPECT_EQ(layout.buttonWidth, 100);
+    EXPECT_EQ(layout.buttonLeft, 204);
+    EXPECT_EQ(layout.clientWidth, 314);
+    EXPECT_EQ(layout.clientHeight, 246);
+    EXPECT_EQ(layout.button(1), (Box{204, 24, 100, 20}));
+    EXPECT_EQ(layout.button(2), (Box{204, 49, 100, 20}));
+    EXPECT_EQ(layout.folderBox(), Box{});
+    EXPECT_EQ(layout.nameBox(), Box{});
+    EXPECT_EQ(layout.folderLabel(), (Point{3, 9}));
+}
+
+TEST(Layout, WideTwoButtons) {
+    const kx::PickerLayout layout = kx::computeLayout(true, 2, 60);
+    EXPECT_EQ(layout.buttonLeft, 353);
+    EXPECT_EQ(layout.clientWidth, 463);
+    EXPECT_EQ(layout.button(1), (Box{353, 24, 100, 20}));
+    EXPECT_EQ(layout.button(2), (Box{353, 49, 100, 20}));
+    EXPECT_EQ(layout.folderBox(), (Box{204, 24, 139, 164}));
+    EXPECT_EQ(layout.nameBox(), (Box{204, 210, 250, 24}));
+    // The name box ends one pixel right of the button column.
+    EXPECT_EQ(layout.nameBox().right(), layout.button(1).right() + 1);
+    EXPECT_EQ(layout.folderLabel(), (Point{207, 9}));
+}
+
+TEST(Layout, PreviewPaneEndsWithTheUpperBoxes) {
+    struct Row {
+        const char* name;
+        bool wide;
+        int buttons;
+        bool pane;
+        Box box;
+        Point label;
+    };
+    // BW = 100 throughout.
+    const Row rows[] = {
+        {"wide, three buttons", true, 3, true, {353, 115, 100, 73}, {356, 100}},
+        {"narrow, three buttons", false, 3, true, {204, 115, 100, 73}, {207, 100}},
+        {"wide, no buttons", true, 0, true, {353, 40, 100, 148}, {356, 25}},
+        {"wide, five buttons: 23 px remain", true, 5, true, {353, 165, 100, 23}, {356, 150}},
+        {"narrow, five buttons", false, 5, true, {204, 165, 100, 23}, {207, 150}},
+        {"wide, six buttons: no room", true, 6, false, {}, {356, 175}},
+        {"narrow, twenty buttons", false, 20, false, {}, {207, 525}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const kx::PickerLayout layout = kx::computeLayout(row.wide, row.buttons, 60);
+        const auto pane = layout.previewPane();
+        ASSERT_EQ(pane.has_value(), row.pane);
+        if (pane) {
+            EXPECT_EQ(*pane, row.box);
+            EXPECT_EQ(pane->bottom(), kx::kUpperBoxesBottom);
+            EXPECT_GE(pane->height, kx::kMinPreviewHeight);
+        }
+        EXPECT_EQ(layout.previewLabel(), row.label);
+    }
+}
+
+TEST(Layout, AbsurdCountsAndWidthsStayDefined) {
+    const kx::PickerLayout huge = kx::computeLayout(true, INT_MAX, INT_MAX);
+    EXPECT_GT(huge.clientWidth, huge.buttonLeft);
+    EXPECT_GT(huge.button(huge.buttonCount).top, 0);
+    EXPECT_FALSE(huge.previewPane());
+    const kx::PickerLayout negative = kx::computeLayout(false, -5, -100);
+    EXPECT_EQ(negative.buttonCount, 0);
+    EXPECT_EQ(negative.buttonWidth, 40);
+    EXPECT_EQ(negative.clientWidth, 254);
+}
+
+TEST(FramePlacement, CentredThenClamped) {
+    struct Row {
+        const char* name;
+        Box reference;
+        int fw, fh, sw, sh;
+        Point expected;
+    };
+    const Row rows[] = {
+        {"centred on the owner", {100, 100, 600, 400}, 320, 270, 1024, 768, {240, 165}},
+        {"odd spare room truncates", {0, 0, 101, 101}, 50, 50, 1024, 768, {25, 25}},
+        {"owner at the left edge", {-300, 10, 200, 200}, 320, 100, 1024, 768, {0, 60}},
+        {"owner past the right edge", {900, 700, 400, 300}, 320, 270, 1024, 768, {704, 498}},
+        {"frame larger than the screen", {0, 0, 800, 600}, 900, 700, 800, 600, {-100, -100}},
+        {"negative centring truncates toward zero", {5, 5, 100, 100}, 103, 103, 1024, 768, {4, 4}},
+        {"screen as reference", {0, 0, 1024, 768}, 320, 270, 1024, 768, {352, 249}},
+        {"extreme numbers", {INT_MAX, INT_MIN, INT_MAX, INT_MAX}, 10, 10, 100, 100, {90, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::placeFrame(row.reference, row.fw, row.fh, row.sw, row.sh), row.expected);
+    }
+}
+
+}  // namespace
