@@ -1,0 +1,91 @@
+// The host-facing exports that take strings: each converts the BSTRs, calls the C++ function
+// and converts back. Nothing escapes: an allocation failure leaves the host's variables alone.
+#include <string>
+
+#include "api/settings.h"
+#include "core/bstr.h"
+#include "kx32dl20.h"
+#include "picker/kxpickf.h"
+
+namespace {
+
+using TextSetting = void (*)(std::string&, std::int32_t);
+
+void textSetting(TextSetting setting, BSTR* textVar, int32_t setFlag) noexcept {
+    try {
+        if (setFlag != 0) {
+            // No variable, no value to take: the stored text stays.
+            std::optional<std::string> text = bstr::readVariable(textVar);
+            if (text) setting(*text, setFlag);
+        } else {
+            std::string text;
+            setting(text, 0);
+            bstr::writeVariable(textVar, text);
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+void __stdcall KXPICKINFILE(BSTR* textVar, int32_t setFlag) {
+    textSetting(settings::pickInFile, textVar, setFlag);
+}
+
+void __stdcall KXPICKLASTFILE(BSTR* textVar, int32_t setFlag) {
+    textSetting(settings::pickLastFile, textVar, setFlag);
+}
+
+void __stdcall KXFILTERCHOICE(BSTR* textVar, int32_t setFlag) {
+    textSetting(settings::filterChoice, textVar, setFlag);
+}
+
+void __stdcall KXPICKFILTER(BSTR* textVar, int32_t setFlag) {
+    textSetting(settings::pickFilter, textVar, setFlag);
+}
+
+void __stdcall KXUSEFILTER(BSTR* textVar, int32_t setFlag) {
+    textSetting(settings::useFilter, textVar, setFlag);
+}
+
+int32_t __stdcall KXPICKMULTI(int32_t value) { return settings::pickMulti(value); }
+
+int32_t __stdcall KXNOTICONISE(int32_t value) { return settings::notIconise(value); }
+
+int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
+                          BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel, BSTR filterLabel,
+                          BSTR previewLabel, BSTR nameLabel, int32_t nameMode, BSTR* chosenPath,
+                          BSTR* nameInOut) {
+    // Owned before anything can fail, so all nine are freed on every path.
+    const bstr::TextArgument startSpecText(startSpec), titleText(title), filterListText(filterList),
+        buttonCaptionsText(buttonCaptions), fileLabelText(fileLabel), folderLabelText(folderLabel),
+        filterLabelText(filterLabel), previewLabelText(previewLabel), nameLabelText(nameLabel);
+    try {
+        PickRequest request;
+        request.owner = owner;
+        request.startSpec = startSpecText.text();
+        request.title = titleText.text();
+        request.filterList = filterListText.text();
+        request.buttonCaptions = buttonCaptionsText.text();
+        request.fileLabel = fileLabelText.text();
+        request.folderLabel = folderLabelText.text();
+        request.filterLabel = filterLabelText.text();
+        request.previewLabel = previewLabelText.text();
+        request.nameLabel = nameLabelText.text();
+        request.nameMode = nameMode;
+        const std::string initialName = bstr::readVariable(nameInOut).value_or(std::string());
+
+        const PickResult result = pickFile(request, initialName);
+        if (result.written) {
+            bstr::writeVariable(chosenPath, result.chosenPath);
+            bstr::writeVariable(nameInOut, result.nameText);
+        }
+        return result.button;
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // extern "C"
