@@ -152,7 +152,7 @@ TEST_F(PickerCommandsTest, PrefixAndHiddenExtensionMakeTheResultPath) {
          "C:\\OLD\\X.JPG"},
         {"a selected file replaces the prefix", p + "*.*", "C:\\OLD\\X|new", 2, false,
          p + "Other.JPG"},
-        {"the prefix selects its own file", folder.path() + "*.*", folder.path() + "c.txt|n", 1,
+        {"the prefix selects its own file", folder.path() + "*.*", folder.path() + "c.txt|new", 1,
          false, folder.path() + "c.txt"},
         {"no prefix, hidden extension", p + "*.*", "new", 2, false, p + "Other.JPG"},
     };
