@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "api/settings.h"
+#include "casemap.h"
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
@@ -216,6 +217,23 @@ TEST_F(FileListTest, LongNamesAreListedAndWidenTheExtent) {
     EXPECT_GT(extent(), 184);
 }
 
+// Big folders measure their names another way; the extent must be the same.
+TEST_F(FileListTest, BigFolderExtentIsTheWidestMeasuredName) {
+    TempFolder dir("bigwidth");
+    const std::string pieces[] = {"W", "i", "m", "l", "\xC9", "\xE6", "_", " ", "0", "&"};
+    Names listed;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "n" + std::to_string(i);
+        for (int k = 0; k <= i % 17; ++k) name += pieces[(i * 7 + k) % 10];
+        name += ".txt";
+        dir.add(FixtureEntry(name));
+        listed.push_back(kx::lowerCase(name));
+    }
+    fill(dir.path());
+    ASSERT_EQ(entries().size(), 300u);
+    EXPECT_EQ(extent(), widest(listed));
+}
+
 TEST_F(FileListTest, PatternThatDoesNotFitListsNothing) {
     const TempFolder dir = kxtest::makeFolder("cut", {"b.txt", "c.dat"});
     fill(dir.path());
@@ -270,7 +288,7 @@ TEST_F(FileListTest, EmptyMissingAndVanishedFoldersListNothing) {
     }
 }
 
-TEST_F(FileListTest, FillRepaintsTheListOnce) {
+TEST_F(FileListTest, FillLeavesTheListRepaintingAgain) {
     const TempFolder dir = kxtest::makeFolder("paint", {"a.txt", "b.txt"});
     kxtest::ListFrame::pump();
     ValidateRect(list(), nullptr);
@@ -278,9 +296,11 @@ TEST_F(FileListTest, FillRepaintsTheListOnce) {
     RECT update{};
     EXPECT_TRUE(GetUpdateRect(list(), &update, FALSE));
     EXPECT_TRUE(IsWindowVisible(list()));
-    // Painting works again after the fill: a paint clears the update region.
     UpdateWindow(list());
     EXPECT_FALSE(GetUpdateRect(list(), &update, FALSE));
+    // A list whose redraw stayed off would not invalidate itself for a new entry.
+    SendMessageA(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("c.txt"));
+    EXPECT_TRUE(GetUpdateRect(list(), &update, FALSE));
 }
 
 }  // namespace

@@ -100,6 +100,34 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
     }
 }
 
+// Widths of the listed names in the list's font. A big folder measured name by name costs more
+// than its whole listing, so with a single-byte code page each name is summed from a table of
+// the 256 byte widths: there a text's extent is the sum of its characters' advances.
+class NameWidths {
+public:
+    NameWidths(const TQTextMeasure& measure, size_t count) : measure_(measure) {
+        CPINFO info{};
+        byTable_ = count > kTableBytes && GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
+        if (!byTable_) return;
+        for (size_t b = 1; b < kTableBytes; ++b) {
+            const char c = static_cast<char>(b);
+            table_[b] = measure_.width(std::string_view(&c, 1));
+        }
+    }
+    int width(const std::string& name) const {
+        if (!byTable_) return measure_.width(name);
+        int sum = 0;
+        for (const char c : name) sum += table_[static_cast<unsigned char>(c)];
+        return sum;
+    }
+
+private:
+    static constexpr size_t kTableBytes = 256;
+    const TQTextMeasure& measure_;
+    bool byTable_ = false;
+    int table_[kTableBytes] = {};
+};
+
 bool isResultPrefix(const PickerSession& s, const std::string& folder, const std::string& name) {
     const std::string& prefix = s.resultPrefix;
     return prefix.size() == folder.size() + name.size() &&
@@ -132,11 +160,12 @@ int fillFromFolder(PickerSession& s) {
     int extent = 0;
     size_t match = 0;
     const TQTextMeasure measure(s.fileList, s.defaultFont);
+    const NameWidths widths(measure, count);
     for (size_t j = 1; j <= count; ++j) {
         const std::string& name = s.fileNames[j];
         if (s.hasResultPrefix && isResultPrefix(s, folder, name)) match = j;
         TQADDSTRINGLISTBOX(s.fileList, name);
-        extent = std::max(extent, measure.width(name));
+        extent = std::max(extent, widths.width(name));
     }
     SELECTLISTBOX(s.fileList, match > 0 ? static_cast<int>(match - 1) : 0);
     SetFocus(s.fileList);
