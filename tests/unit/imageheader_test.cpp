@@ -74,6 +74,9 @@ Bytes jpeg(std::uint32_t w, std::uint32_t h, int sof = 0xC0) {
         .raw({0xFF, 0xDB})
         .be16(4)
         .raw({0, 1})
+        .raw({0xFF, 0xC4})  // a table segment whose bytes must not be read as a size
+        .be16(8)
+        .raw({0, 9, 9, 9, 9, 0})
         .raw({0xFF, 0xFF, sof})  // a fill byte before the marker
         .be16(11)
         .raw({8})
@@ -197,7 +200,7 @@ TEST(ImageHeader, EveryTruncationIsRefusedOrSafe) {
     };
     const Row rows[] = {
         {"png", png(1, 1), 24},
-        {"jpeg", jpeg(1, 1), 36},
+        {"jpeg", jpeg(1, 1), 46},
         {"bmp", bmp(40, 1, 1), 26},
         {"bmp core", bmp(12, 1, 1), 22},
         {"tiff", tiff(false, 1, 1), 46},
