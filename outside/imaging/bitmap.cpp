@@ -2,10 +2,24 @@
 #include <exception>
 #include "decode.h"
 #include "imaging.h"
+#include "placement.h"
 
 namespace {
 
 using kx::imaging::DecodedPicture;
+
+// The copy for painting small: the picture fitted into the box it is going to be shown in.
+void addReduced(PXBITMAP& bitmap, int boxWidth, int boxHeight) {
+    if (boxWidth <= 0 || boxHeight <= 0) return;
+    if (bitmap.width <= boxWidth && bitmap.height <= boxHeight) return;
+    const kx::Box fit = kx::fitPicture(bitmap.width, bitmap.height, boxWidth, boxHeight);
+    auto reduced =
+        kx::imaging::reduceDib(bitmap.bits, bitmap.width, bitmap.height, fit.width, fit.height);
+    if (!reduced) return;
+    bitmap.reducedInfo = kx::imaging::dibHeader(fit.width, fit.height);
+    bitmap.reducedBits = reduced.bits();
+    bitmap.reducedDib = reduced.release();
+}
 
 void adopt(PXBITMAP& bitmap, DecodedPicture& picture) {
     bitmap.width = picture.width;
@@ -48,11 +62,14 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
     // own depth, which the display path shows the same way.
     if (!bitmap || (bitsPerPixel != 0 && bitsPerPixel != 24) || colourOrder != 1) return 0;
     try {
+        // The size PX_InitBitmap recorded is the box the picture will be shown in.
+        const int boxWidth = bitmap->width, boxHeight = bitmap->height;
         auto picture = kx::imaging::takeDecoded(path);
         if (!picture) picture = kx::imaging::decodePicture(path);
-        if (!picture) return 0;
         PX_FreeBitmap(bitmap);
+        if (!picture) return 0;
         adopt(*bitmap, *picture);
+        addReduced(*bitmap, boxWidth, boxHeight);
         return 1;
     } catch (const std::exception&) {
         return 0;
@@ -62,6 +79,7 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
 int PX_FreeBitmap(PXBITMAP* bitmap) {
     if (!bitmap) return 0;
     if (bitmap->dib) DeleteObject(bitmap->dib);
+    if (bitmap->reducedDib) DeleteObject(bitmap->reducedDib);
     *bitmap = PXBITMAP{};
     return 1;
 }

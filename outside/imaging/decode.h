@@ -73,6 +73,11 @@ void keepDecoded(DecodedPicture picture);
 // Takes the kept picture when it is still the same version of path; nullopt otherwise.
 std::optional<DecodedPicture> takeDecoded(const char* path);
 
+// The picture (a 24-bit bottom-up DIB's bits) area-averaged down to the given size, which must
+// not exceed the picture's; empty when it cannot be made.
+DibSection reduceDib(const void* bits, std::int32_t width, std::int32_t height,
+                     std::int32_t reducedWidth, std::int32_t reducedHeight);
+
 // Size of the picture as shown under the orientation.
 inline bool orientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
 // Places the top-down packed 24-bit picture (width x height as stored) into the DIB of the

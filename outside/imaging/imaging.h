@@ -13,6 +13,11 @@ struct PXBITMAP {
     HBITMAP dib = nullptr;    // 24-bit bottom-up DIB section
     void* bits = nullptr;
     BITMAPINFOHEADER info{};
+    // The picture reduced (area-averaged) to fit the size given to PX_InitBitmap, made at load
+    // when the picture is larger; scaled-down paints draw from it, so a paint stays a small blit.
+    HBITMAP reducedDib = nullptr;
+    void* reducedBits = nullptr;
+    BITMAPINFOHEADER reducedInfo{};
 };
 
 struct PXFILEINFO {
@@ -29,7 +34,8 @@ struct PXFILEINFO {
 // Opening a WIC decoder decodes the whole picture, so the decoded picture is kept for the
 // PX_LoadBitmap of the same, unchanged file that follows (one decode per probe and load).
 int PX_FileInfo(const char* path, PXFILEINFO* info, int flags);
-// Releases what the record holds and records the intended size and depth; 1 on success.
+// Releases what the record holds and records the size the picture will be shown in (the
+// load keeps a reduced copy for it) and the depth; 1 on success.
 int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
 // Decodes the file into a 24-bit bottom-up DIB section (B, G, R; transparency laid over the
 // light grey RGB(223, 223, 223)); returns 1 with kPxLoadedBit set and width/height holding the

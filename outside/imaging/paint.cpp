@@ -23,6 +23,31 @@ LONG mapAxis(LONG s, LONG sourceStart, LONG sourceLength, LONG destStart, LONG d
     return destStart + LONG(std::lround(double(s - sourceStart) * destLength / sourceLength));
 }
 
+struct Picture {
+    const BITMAPINFOHEADER* info;
+    const void* bits;
+    RECT part;  // in this picture's pixels
+};
+
+// The full picture, or its reduced copy when part is drawn at no more than the copy's scale.
+Picture choosePicture(const PXBITMAP& bitmap, const RECT& part, LONG drawnWidth, LONG drawnHeight) {
+    const Picture full{&bitmap.info, bitmap.bits, part};
+    if (!bitmap.reducedDib || !bitmap.reducedBits) return full;
+    const LONG w = bitmap.reducedInfo.biWidth, h = bitmap.reducedInfo.biHeight;
+    const double sx = double(w) / bitmap.width, sy = double(h) / bitmap.height;
+    // One pixel of slack for the rounding of fitted sizes.
+    if (drawnWidth > (part.right - part.left) * sx + 1 ||
+        drawnHeight > (part.bottom - part.top) * sy + 1) {
+        return full;
+    }
+    RECT scaled{LONG(std::floor(part.left * sx)), LONG(std::floor(part.top * sy)),
+                LONG(std::ceil(part.right * sx)), LONG(std::ceil(part.bottom * sy))};
+    if (scaled.left >= w || scaled.top >= h) return full;
+    scaled.right = std::clamp(scaled.right, scaled.left + 1, w);
+    scaled.bottom = std::clamp(scaled.bottom, scaled.top + 1, h);
+    return Picture{&bitmap.reducedInfo, bitmap.reducedBits, scaled};
+}
+
 // Restores the DC's state (clip region, stretch mode, brush origin) on every path.
 class SavedDc {
 public:
@@ -81,11 +106,14 @@ int PX_PaintDC(HDC dc, const PXBITMAP* bitmap, const RECT* source, const RECT* s
     }
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);  // required after choosing HALFTONE
+    // Drawn no larger than the reduced copy holds it: draw from that copy.
+    const Picture drawn = choosePicture(*bitmap, part, right - left, bottom - top);
     BITMAPINFO info{};
-    info.bmiHeader = bitmap->info;
+    info.bmiHeader = *drawn.info;
     // The DIB is bottom-up: its source y counts from the last row.
-    const int lines = StretchDIBits(
-        dc, left, top, right - left, bottom - top, part.left, bitmap->height - part.bottom,
-        part.right - part.left, part.bottom - part.top, bitmap->bits, &info, DIB_RGB_COLORS, rop);
+    const int lines =
+        StretchDIBits(dc, left, top, right - left, bottom - top, drawn.part.left,
+                      drawn.info->biHeight - drawn.part.bottom, drawn.part.right - drawn.part.left,
+                      drawn.part.bottom - drawn.part.top, drawn.bits, &info, DIB_RGB_COLORS, rop);
     return lines > 0 ? 1 : 0;
 }

@@ -515,29 +515,77 @@ TEST_F(Imaging, PaintMapsSourceToDestWithinTheClip) {
          nullptr,
          {{10, 10, kYellow}, {290, 190, kYellow}}},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string path =
-            encoded("paint.bmp", GUID_ContainerFormatBmp,
-                    {bgr24(row.width, row.height, quadrants(row.width, row.height))});
-        PXBITMAP bitmap{};
-        ASSERT_EQ(PX_LoadBitmap(path.c_str(), &bitmap, 0, 1), 1);
-        Canvas canvas;
-        EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &row.source, row.sourceClip, &row.dest, row.clip,
-                             SRCCOPY),
-                  1);
-        const kxtest::Capture shot = kxtest::captureDc(canvas.dc(), 300, 200);
-        for (const Probe& probe : row.probes) {
-            const COLORREF got = shot.pixel(probe.x, probe.y);
-            EXPECT_TRUE(kxtest::nearColour(got, probe.colour, 8))
-                << "at (" << probe.x << ", " << probe.y << "): 0x" << std::hex << got;
+    // Each row with and without the reduced copy a load for a 300 x 200 box keeps.
+    for (const bool reduced : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(reduced ? "loaded for a 300 x 200 box" : "loaded for no box");
+            const std::string path =
+                encoded("paint.bmp", GUID_ContainerFormatBmp,
+                        {bgr24(row.width, row.height, quadrants(row.width, row.height))});
+            PXBITMAP bitmap{};
+            if (reduced) PX_InitBitmap(&bitmap, 300, 200, 24);
+            ASSERT_EQ(PX_LoadBitmap(path.c_str(), &bitmap, 0, 1), 1);
+            Canvas canvas;
+            EXPECT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &row.source, row.sourceClip, &row.dest,
+                                 row.clip, SRCCOPY),
+                      1);
+            const kxtest::Capture shot = kxtest::captureDc(canvas.dc(), 300, 200);
+            for (const Probe& probe : row.probes) {
+                const COLORREF got = shot.pixel(probe.x, probe.y);
+                EXPECT_TRUE(kxtest::nearColour(got, probe.colour, 8))
+                    << "at (" << probe.x << ", " << probe.y << "): 0x" << std::hex << got;
+            }
+            // The DC comes back as it was: later drawing is not clipped or halftoned.
+            EXPECT_EQ(GetStretchBltMode(canvas.dc()), BLACKONWHITE);
+            RECT box{};
+            EXPECT_EQ(GetClipBox(canvas.dc(), &box), SIMPLEREGION);
+            EXPECT_EQ(box.right - box.left, 300);
+            PX_FreeBitmap(&bitmap);
         }
-        // The DC comes back as it was: later drawing is not clipped or halftoned.
-        EXPECT_EQ(GetStretchBltMode(canvas.dc()), BLACKONWHITE);
-        RECT box{};
-        EXPECT_EQ(GetClipBox(canvas.dc(), &box), SIMPLEREGION);
-        EXPECT_EQ(box.right - box.left, 300);
+    }
+}
+
+TEST_F(Imaging, LoadKeepsAReducedCopyForTheBoxItIsShownIn) {
+    const struct {
+        const char* name;
+        UINT width, height;
+        int boxWidth, boxHeight;
+        int reducedWidth, reducedHeight;  // 0: no copy
+    } rows[] = {
+        {"wider than the box", 1200, 400, 300, 200, 300, 100},
+        {"taller than the box", 400, 1200, 300, 200, 67, 200},
+        {"fits the box", 300, 200, 300, 200, 0, 0},
+        {"no box given", 1200, 400, 0, 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A one-pixel checkerboard: averaging shows it mid-grey, point sampling black or white.
+        const std::string path = encoded("fine.png", GUID_ContainerFormatPng,
+                                         {bgr24(row.width, row.height, [](UINT x, UINT y) {
+                                             return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0);
+                                         })});
+        PXBITMAP bitmap{};
+        PX_InitBitmap(&bitmap, row.boxWidth, row.boxHeight, 24);
+        ASSERT_EQ(PX_LoadBitmap(path.c_str(), &bitmap, 0, 1), 1);
+        EXPECT_EQ(bitmap.width, int(row.width));
+        EXPECT_EQ(bitmap.reducedDib != nullptr, row.reducedWidth != 0);
+        if (row.reducedWidth) {
+            EXPECT_EQ(bitmap.reducedInfo.biWidth, row.reducedWidth);
+            EXPECT_EQ(bitmap.reducedInfo.biHeight, row.reducedHeight);
+            Canvas canvas;
+            const RECT source{0, 0, bitmap.width, bitmap.height};
+            const RECT dest{0, 0, row.reducedWidth, row.reducedHeight};
+            ASSERT_EQ(PX_PaintDC(canvas.dc(), &bitmap, &source, nullptr, &dest, nullptr, SRCCOPY),
+                      1);
+            const auto shot = kxtest::captureDc(canvas.dc(), 300, 200);
+            EXPECT_EQ(shot.count(dest, RGB(128, 128, 128), 2),
+                      row.reducedWidth * row.reducedHeight);
+        }
+        const int before = kxtest::gdiObjectCount();
         PX_FreeBitmap(&bitmap);
+        EXPECT_EQ(bitmap.reducedDib, nullptr);
+        EXPECT_EQ(kxtest::gdiObjectCount(), before - 1 - (row.reducedWidth ? 1 : 0));
     }
 }
 
