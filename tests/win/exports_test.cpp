@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "dll_host.h"
+#include "folders.h"
+#include "kx32dl20.h"
+
 namespace {
 
 // Every export with the bytes of arguments its stdcall name carries in the import library.
@@ -222,6 +226,95 @@ TEST(Exports, DefFileGivesTheStdcallNames) {
         listed[line.substr(0, at)] = std::stoi(line.substr(at + 1));
     }
     EXPECT_EQ(listed, kExports);
+}
+
+// KXPICKF as a host calls it: by-value texts handed over, two host variables replaced.
+class PickExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryA("KX32DL20.dll");
+        ASSERT_NE(module_, nullptr);
+        pick_ = dllhost::procedure<dllhost::PickExport>(module_, "KXPICKF");
+        ASSERT_NE(pick_, nullptr);
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+    }
+
+    int32_t pickIn(const std::string& folder, BSTR* chosen, BSTR* name) {
+        using kx32dl20::text;
+        return pick_(nullptr, text(folder + "*.*"), text("Pick"), text("All|*.*"),
+                     text("Close|Open"), text("Files"), text(""), text("Filter"), text(""),
+                     text(""), 0, chosen, name);
+    }
+
+    kxtest::TempFolder folder_{"pickexport"};
+    HMODULE module_ = nullptr;
+    dllhost::PickExport pick_ = nullptr;
+};
+
+TEST_F(PickExport, ReplacesBothVariablesAndReturnsTheButton) {
+    kx32dl20::Variable chosen("old path"), name("PRE|abc");
+    const BSTR oldChosen = chosen.value;
+    const BSTR oldName = name.value;
+    const int32_t button = dllhost::pressFirstButton(
+        [&] { return pickIn(folder_.path(), &chosen.value, &name.value); });
+    EXPECT_EQ(button, 1);
+    EXPECT_NE(chosen.value, oldChosen);
+    EXPECT_NE(chosen.str(), "old path") << "chosenPath is written, not read";
+    EXPECT_NE(name.value, oldName);
+    EXPECT_EQ(name.str(), "abc");
+}
+
+TEST_F(PickExport, NullStringsAndNullVariables) {
+    using kx32dl20::text;
+    const int32_t button = dllhost::pressFirstButton([&] {
+        return pick_(nullptr, nullptr, nullptr, nullptr, text("Close"), nullptr, nullptr, nullptr,
+                     nullptr, nullptr, 0, nullptr, nullptr);
+    });
+    EXPECT_EQ(button, 1);
+
+    BSTR chosen = nullptr, name = nullptr;  // null strings: the empty initial name
+    EXPECT_EQ(dllhost::pressFirstButton([&] { return pickIn(folder_.path(), &chosen, &name); }), 1);
+    EXPECT_NE(chosen, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(kx32dl20::bytes(name), "");
+    SysFreeString(chosen);
+    SysFreeString(name);
+}
+
+// A call made while a picker runs is refused at once: it must still free its nine texts and
+// must not touch the host's variables.
+TEST_F(PickExport, RefusedCallFreesItsTextsAndKeepsTheVariables) {
+    constexpr std::size_t k64K = 64 * 1024;
+    const std::string big(k64K, 'T');
+    int refusedWrongly = 0;
+    bool variablesKept = true;
+    std::size_t before = 0, after = 0;
+    kx32dl20::Variable outerChosen, outerName("");
+    const int32_t button = dllhost::pressFirstButton(
+        [&] { return pickIn(folder_.path(), &outerChosen.value, &outerName.value); },
+        [&] {
+            using kx32dl20::text;
+            kx32dl20::Variable chosen("keep chosen"), name("keep|name");
+            const BSTR chosenBefore = chosen.value, nameBefore = name.value;
+            before = dllhost::committedMemory();
+            for (int i = 0; i < 150; ++i) {
+                const int32_t result =
+                    pick_(nullptr, text(big), text(big), text(big), text(big), text(big), text(big),
+                          text(big), text(big), text(big), 0, &chosen.value, &name.value);
+                if (result != 0) ++refusedWrongly;
+            }
+            after = dllhost::committedMemory();
+            variablesKept = chosen.value == chosenBefore && name.value == nameBefore &&
+                            chosen.str() == "keep chosen" && name.str() == "keep|name";
+        });
+    EXPECT_EQ(button, 1);
+    EXPECT_EQ(refusedWrongly, 0) << "a second picker must not start inside the first";
+    EXPECT_TRUE(variablesKept);
+    ASSERT_GT(before, 0u) << "the refused calls did not run";
+    // Kept texts would be 150 x 9 x 64 KiB = 84 MiB.
+    EXPECT_LT(after, before + 16 * 1024 * 1024) << "grew by " << (after - before) << " bytes";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/libmain.h"
 #include "core/session.h"
+#include "dll_host.h"
 #include "folders.h"
 #include "kx32dl20.h"
 
@@ -117,12 +118,8 @@ TEST(LibMain, ThreadNotificationsKeepBothFields) {
 TEST(LoadedLibrary, ThreadStartAndEndKeepTheSettings) {
     HMODULE module = LoadLibraryA("KX32DL20.dll");
     ASSERT_NE(module, nullptr);
-    using TextExport = void(__stdcall*)(BSTR*, int32_t);
-    using OneShot = int32_t(__stdcall*)(int32_t);
-    auto setting = reinterpret_cast<TextExport>(
-        reinterpret_cast<void*>(GetProcAddress(module, "KXPICKINFILE")));
-    auto multi =
-        reinterpret_cast<OneShot>(reinterpret_cast<void*>(GetProcAddress(module, "KXPICKMULTI")));
+    auto setting = dllhost::procedure<dllhost::TextExport>(module, "KXPICKINFILE");
+    auto multi = dllhost::procedure<dllhost::OneShotExport>(module, "KXPICKMULTI");
     ASSERT_TRUE(setting && multi);
 
     kx32dl20::Variable given("C:\\KEYS.IDX");
@@ -183,39 +180,17 @@ TEST(LibMain, LongExecutableFolderIsCut) {
     EXPECT_EQ(std::string(stored, length), folder.substr(0, 127));
 }
 
-// Ends a picker of the loaded DLL from inside its loop by pressing button 1; if no frame
-// appears, it ends the loop so the test fails instead of hanging.
-struct PickerCloser {
-    static inline int ticks = 0;
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        HWND frame = FindWindowA("MURDLG", nullptr);
-        if (frame && GetDlgItem(frame, 5)) {
-            PostMessageA(frame, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(GetDlgItem(frame, 5)));
-        } else if (++ticks > 100) {
-            PostQuitMessage(0);
-        }
-    }
-};
-
 int32_t runPicker(HMODULE module, const std::string& folder) {
-    using Pick = int32_t(__stdcall*)(HWND, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR,
-                                     int32_t, BSTR*, BSTR*);
-    auto pick = reinterpret_cast<Pick>(reinterpret_cast<void*>(GetProcAddress(module, "KXPICKF")));
+    auto pick = dllhost::procedure<dllhost::PickExport>(module, "KXPICKF");
     EXPECT_NE(pick, nullptr);
     if (!pick) return -1;
     using kx32dl20::text;
     kx32dl20::Variable chosen, name("");
-    PickerCloser::ticks = 0;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 30, PickerCloser::tick);
-    const int32_t button = pick(nullptr, text(folder + "*.*"), text("Reload"), text("All|*.*"),
-                                text("Close|Open"), text("Files"), text(""), text("Filter"),
-                                text("Preview"), text(""), 0, &chosen.value, &name.value);
-    KillTimer(nullptr, timer);
-    MSG stale;
-    while (PeekMessageA(&stale, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
-    }
-    return button;
+    return dllhost::pressFirstButton([&] {
+        return pick(nullptr, text(folder + "*.*"), text("Reload"), text("All|*.*"),
+                    text("Close|Open"), text("Files"), text(""), text("Filter"), text("Preview"),
+                    text(""), 0, &chosen.value, &name.value);
+    });
 }
 
 TEST(LoadedLibrary, UnloadRemovesTheWindowClasses) {

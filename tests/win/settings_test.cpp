@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "dll_host.h"
 #include "kx32dl20.h"
 
 namespace {
 
-using TextExport = void(__stdcall*)(BSTR*, int32_t);
-using OneShotExport = int32_t(__stdcall*)(int32_t);
+using dllhost::OneShotExport;
+using dllhost::TextExport;
 
 const char* const kTextExports[] = {"KXPICKINFILE", "KXPICKLASTFILE", "KXFILTERCHOICE",
                                     "KXPICKFILTER", "KXUSEFILTER"};
@@ -38,14 +39,12 @@ protected:
     }
 
     TextExport text(const char* name) {
-        auto function =
-            reinterpret_cast<TextExport>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        auto function = dllhost::procedure<TextExport>(module_, name);
         EXPECT_NE(function, nullptr) << name;
         return function;
     }
     OneShotExport oneShot(const char* name) {
-        auto function =
-            reinterpret_cast<OneShotExport>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+        auto function = dllhost::procedure<OneShotExport>(module_, name);
         EXPECT_NE(function, nullptr) << name;
         return function;
     }
@@ -276,19 +275,6 @@ TEST_F(Settings, LongTexts) {
     }
 }
 
-// Committed private memory of the process, in bytes.
-std::size_t committedMemory() {
-    std::size_t total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (auto* address = static_cast<char*>(nullptr);
-         VirtualQuery(address, &info, sizeof info) == sizeof info;
-         address = static_cast<char*>(info.BaseAddress) + info.RegionSize) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
-        if (static_cast<char*>(info.BaseAddress) + info.RegionSize < address) break;
-    }
-    return total;
-}
-
 TEST_F(Settings, GetReplacesAndFreesTheOldString) {
     set("KXPICKINFILE", "C:\\NEW.IDX");
     BSTR old = SysAllocStringByteLen("old value", 9);
@@ -304,9 +290,9 @@ TEST_F(Settings, GetReplacesAndFreesTheOldString) {
     set("KXPICKLASTFILE", std::string(k64K, 'k'));
     BSTR held = SysAllocStringByteLen(std::string(k64K, 'h').data(), k64K);
     text("KXPICKLASTFILE")(&held, 0);  // warm up: the allocator's first blocks
-    const std::size_t before = committedMemory();
+    const std::size_t before = dllhost::committedMemory();
     for (int i = 0; i < 2000; ++i) text("KXPICKLASTFILE")(&held, 0);
-    const std::size_t after = committedMemory();
+    const std::size_t after = dllhost::committedMemory();
     EXPECT_EQ(bytesOf(held), std::string(k64K, 'k'));
     SysFreeString(held);
     EXPECT_LT(after, before + 16 * 1024 * 1024) << "grew by " << (after - before) << " bytes";

@@ -1,0 +1,82 @@
+// What black-box tests need to act as a host of the loaded DLL: typed export lookup, a picker
+// ended from inside its own loop, and the process's committed memory for leak checks.
+#pragma once
+#include <windows.h>
+#include <oleauto.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace dllhost {
+
+using TextExport = void(__stdcall*)(BSTR*, int32_t);
+using OneShotExport = int32_t(__stdcall*)(int32_t);
+using PickExport = int32_t(__stdcall*)(HWND, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR,
+                                       int32_t, BSTR*, BSTR*);
+
+template <typename Function>
+Function procedure(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+namespace detail {
+struct PickerSteps {
+    std::function<void()> inside;
+    int ticks = 0;
+};
+inline PickerSteps* activeSteps = nullptr;
+
+// Runs the inside step once the frame and its first button exist, then presses button 1. If
+// no picker shows up within 3 s the loop is ended, so a broken picker fails instead of hanging.
+inline void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    PickerSteps* steps = activeSteps;
+    if (!steps) return;
+    HWND frame = FindWindowA("MURDLG", nullptr);
+    HWND button = frame ? GetDlgItem(frame, 5) : nullptr;
+    if (button) {
+        if (steps->inside) {
+            auto inside = std::move(steps->inside);
+            steps->inside = nullptr;
+            inside();
+        }
+        PostMessageA(frame, WM_COMMAND, MAKEWPARAM(5, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+    } else if (++steps->ticks > 100) {
+        PostQuitMessage(0);
+    }
+}
+}  // namespace detail
+
+// Calls pick, which shows a picker, and ends that picker with button 1 after running inside
+// within its modal loop. Returns what pick returned.
+inline int32_t pressFirstButton(const std::function<int32_t()>& pick,
+                                std::function<void()> inside = {}) {
+    detail::PickerSteps steps{std::move(inside)};
+    detail::activeSteps = &steps;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, detail::tick);
+    const int32_t result = pick();
+    KillTimer(nullptr, timer);
+    detail::activeSteps = nullptr;
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    return result;
+}
+
+// Committed private memory of the process, in bytes.
+inline std::size_t committedMemory() {
+    std::size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (auto* address = static_cast<char*>(nullptr);
+         VirtualQuery(address, &info, sizeof info) == sizeof info;) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        char* next = static_cast<char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= address) break;
+        address = next;
+    }
+    return total;
+}
+
+}  // namespace dllhost
