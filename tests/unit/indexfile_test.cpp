@@ -223,4 +223,16 @@ TEST_F(IndexFileOnDisk, LoadRefusesBeforeReadingTheKeys) {
     EXPECT_EQ(IndexFile::load(dir_.string(), file), IndexStatus::CannotOpen);
 }
 
+TEST_F(IndexFileOnDisk, ConsistentButHugeIndexIsNotLoaded) {
+    // A sparse file whose size matches its header exactly, just beyond the loading limit.
+    Fields f;
+    f.width = kx::kMaxKeyWidth;
+    f.count = static_cast<std::uint32_t>(kx::kMaxIndexBytes / kx::kMaxKeyWidth);
+    const std::string path = write("huge.idx", image(f));
+    std::filesystem::resize_file(path, kx::kIndexHeaderSize + std::uint64_t(f.count) * f.width);
+    IndexFile file;
+    EXPECT_EQ(IndexFile::load(path, file), IndexStatus::TooLarge);
+    EXPECT_EQ(file.keyCount(), 0u);
+}
+
 }  // namespace
