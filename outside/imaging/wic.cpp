@@ -7,10 +7,11 @@
 namespace kx::wic {
 namespace {
 
-// Enough for every header we read except a TIFF whose first directory lies far on.
+// Enough for every header we read except a TIFF whose first directory lies far on, or a
+// JPEG whose metadata segments (camera notes, colour profiles) precede its frame header.
 constexpr DWORD kHeadBytes = 64 * 1024;
-// Bound on how much of a TIFF we read to find its first directory.
-constexpr DWORD kTiffHeadBytes = 8 * 1024 * 1024;
+// Bound on how much of such a file we read to find its header.
+constexpr DWORD kLongHeadBytes = 8 * 1024 * 1024;
 // Size of one strip of decoded rows held at a time.
 constexpr std::size_t kStripBytes = 4 * 1024 * 1024;
 
@@ -19,6 +20,10 @@ bool isTiffSignature(const std::vector<std::uint8_t>& bytes) {
     static constexpr std::uint8_t kMotorola[] = {'M', 'M', 0, 42};
     return bytes.size() >= 4 && (std::memcmp(bytes.data(), kIntel, 4) == 0 ||
                                  std::memcmp(bytes.data(), kMotorola, 4) == 0);
+}
+
+bool isJpegSignature(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
 bool readHead(HANDLE file, DWORD count, std::vector<std::uint8_t>& bytes) {
@@ -65,8 +70,8 @@ bool checkPictureFile(const char* path, CheckedFile& checked) {
         return false;
     }
     auto header = readImageHeader(bytes.data(), bytes.size());
-    if (!header && isTiffSignature(bytes) && size > bytes.size()) {
-        if (!readHead(file.get(), DWORD(std::min<std::uint64_t>(size, kTiffHeadBytes)), bytes)) {
+    if (!header && (isTiffSignature(bytes) || isJpegSignature(bytes)) && size > bytes.size()) {
+        if (!readHead(file.get(), DWORD(std::min<std::uint64_t>(size, kLongHeadBytes)), bytes)) {
             return false;
         }
         header = readImageHeader(bytes.data(), bytes.size());

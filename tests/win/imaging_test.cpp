@@ -228,6 +228,31 @@ TEST_F(Imaging, ExifOrientationShowsJpegsUpright) {
     }
 }
 
+TEST_F(Imaging, JpegWithLargeMetadataBeforeItsFrameLoads) {
+    // Cameras put notes and colour profiles ahead of the frame header; here three 60 KiB
+    // segments push it past the first 64 KiB of the file.
+    const std::string plain =
+        encoded("plain.jpg", GUID_ContainerFormatJpeg, {bgr24(64, 48, quadrants(64, 48))});
+    const auto bytes = readBytes(plain);
+    std::vector<std::uint8_t> padded(bytes.begin(), bytes.begin() + 2);
+    for (int segment = 0; segment < 3; ++segment) {
+        const std::size_t length = 60 * 1024;
+        padded.insert(padded.end(), {0xFF, 0xE2, std::uint8_t(length >> 8), std::uint8_t(length)});
+        padded.insert(padded.end(), length - 2, std::uint8_t(segment));
+    }
+    padded.insert(padded.end(), bytes.begin() + 2, bytes.end());
+    const std::string path = file("metadata.jpg");
+    writeBytes(path, padded);
+
+    Loaded loaded;
+    probeAndLoad(path, loaded);
+    ASSERT_EQ(loaded.infoResult, 1);
+    EXPECT_EQ(loaded.info.width, 64);
+    EXPECT_EQ(loaded.info.height, 48);
+    ASSERT_EQ(loaded.loadResult, 1);
+    expectQuadrants(loaded.bitmap, 40);
+}
+
 TEST_F(Imaging, RefusesWhatIsNoPictureOrTooLarge) {
     const std::string good =
         encoded("good.png", GUID_ContainerFormatPng, {bgr24(10, 10, quadrants(10, 10))});
