@@ -258,6 +258,22 @@ TEST_F(FileListTest, PatternThatDoesNotFitListsNothing) {
     }
 }
 
+TEST_F(FileListTest, PatternOf255CharactersIsStillSearched) {
+    const TempFolder dir = kxtest::makeFolder("edge", {"b.txt"});
+    struct Row {
+        const char* name;
+        size_t length;
+        Names listed;
+    };
+    const Row rows[] = {{"255 characters fit", 255, {"b.txt"}}, {"256 do not", 256, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fill(dir.path(), std::string(row.length - dir.path().size(), '*'));
+        EXPECT_EQ(s().fileMask.size(), row.length);
+        EXPECT_EQ(entries(), row.listed);
+    }
+}
+
 TEST_F(FileListTest, EmptyMissingAndVanishedFoldersListNothing) {
     TempFolder dir = kxtest::makeFolder("gone", {"keep.txt"});
     fill(dir.path());
