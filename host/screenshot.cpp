@@ -4,68 +4,10 @@
 
 #include <vector>
 
+#include "handles.h"
+
 namespace kxpick {
 namespace {
-
-// Owns one COM interface pointer.
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (p_) p_->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T** out() { return &p_; }
-    T* operator->() const { return p_; }
-    T* get() const { return p_; }
-
-private:
-    T* p_ = nullptr;
-};
-
-class ScreenDc {
-public:
-    ScreenDc() : dc_(GetDC(nullptr)) {}
-    ~ScreenDc() {
-        if (dc_) ReleaseDC(nullptr, dc_);
-    }
-    ScreenDc(const ScreenDc&) = delete;
-    ScreenDc& operator=(const ScreenDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-class MemoryDc {
-public:
-    explicit MemoryDc(HDC like) : dc_(CreateCompatibleDC(like)) {}
-    ~MemoryDc() {
-        if (dc_) DeleteDC(dc_);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
-class Bitmap {
-public:
-    explicit Bitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-    ~Bitmap() {
-        if (bitmap_) DeleteObject(bitmap_);
-    }
-    Bitmap(const Bitmap&) = delete;
-    Bitmap& operator=(const Bitmap&) = delete;
-    HBITMAP get() const { return bitmap_; }
-
-private:
-    HBITMAP bitmap_;
-};
 
 bool endsWith(const std::string& text, const char* tail) {
     const std::string t(tail);
@@ -100,8 +42,8 @@ bool saveWindowPicture(HWND window, const std::string& path, std::string& error)
     }
 
     // Top-down 32-bit pixels copied from the screen: what the user sees, caption included.
-    ScreenDc screen;
-    MemoryDc memory(screen.get());
+    kx::WindowDc screen(nullptr);
+    kx::MemoryDc memory(screen.get());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -110,7 +52,7 @@ bool saveWindowPicture(HWND window, const std::string& path, std::string& error)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    Bitmap dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    kx::GdiObject<HBITMAP> dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib.get() || !memory.get()) {
         error = "no bitmap for the picture";
         return false;
@@ -120,27 +62,27 @@ bool saveWindowPicture(HWND window, const std::string& path, std::string& error)
     GdiFlush();
     SelectObject(memory.get(), old);
 
-    ComPtr<IWICImagingFactory> factory;
+    kx::ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.out()));
+                                  IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()));
     if (FAILED(hr)) return fail(error, "WIC", hr);
-    ComPtr<IWICStream> stream;
-    if (FAILED(hr = factory->CreateStream(stream.out()))) return fail(error, "stream", hr);
+    kx::ComPtr<IWICStream> stream;
+    if (FAILED(hr = factory->CreateStream(stream.put()))) return fail(error, "stream", hr);
     std::vector<wchar_t> wide(path.size() + 1);
     MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
     if (FAILED(hr = stream->InitializeFromFilename(wide.data(), GENERIC_WRITE))) {
         return fail(error, "opening " + path, hr);
     }
     const GUID format = endsWith(path, ".bmp") ? GUID_ContainerFormatBmp : GUID_ContainerFormatPng;
-    ComPtr<IWICBitmapEncoder> encoder;
-    if (FAILED(hr = factory->CreateEncoder(format, nullptr, encoder.out()))) {
+    kx::ComPtr<IWICBitmapEncoder> encoder;
+    if (FAILED(hr = factory->CreateEncoder(format, nullptr, encoder.put()))) {
         return fail(error, "encoder", hr);
     }
     if (FAILED(hr = encoder->Initialize(stream.get(), WICBitmapEncoderNoCache))) {
         return fail(error, "encoder start", hr);
     }
-    ComPtr<IWICBitmapFrameEncode> frame;
-    if (FAILED(hr = encoder->CreateNewFrame(frame.out(), nullptr))) return fail(error, "frame", hr);
+    kx::ComPtr<IWICBitmapFrameEncode> frame;
+    if (FAILED(hr = encoder->CreateNewFrame(frame.put(), nullptr))) return fail(error, "frame", hr);
     if (FAILED(hr = frame->Initialize(nullptr))) return fail(error, "frame start", hr);
     if (FAILED(hr = frame->SetSize(width, height))) return fail(error, "size", hr);
     WICPixelFormatGUID pixels = GUID_WICPixelFormat32bppBGR;

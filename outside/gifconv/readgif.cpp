@@ -38,7 +38,7 @@ private:
 };
 
 HGLOBAL readFirstFrame(const char* gifPath, std::int32_t& width, std::int32_t& height) {
-    kx::wic::ComApartment apartment;
+    kx::ComApartment apartment;
     if (!apartment.usable()) return nullptr;
     kx::wic::CheckedFile checked;
     if (!kx::wic::checkPictureFile(gifPath, checked) ||

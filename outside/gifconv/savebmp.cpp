@@ -44,16 +44,16 @@ std::string folderOf(const char* path) {
 }
 
 bool encodeBmp(const std::string& file, const BYTE* pixels, UINT width, UINT height) {
-    kx::wic::ComApartment apartment;
+    kx::ComApartment apartment;
     if (!apartment.usable()) return false;
     auto factory = kx::wic::createFactory();
     const std::wstring wide = kx::wic::widePath(file.c_str());
     if (!factory || wide.empty()) return false;
 
-    kx::wic::ComPtr<IWICStream> stream;
-    kx::wic::ComPtr<IWICBitmapEncoder> encoder;
-    kx::wic::ComPtr<IWICBitmapFrameEncode> frame;
-    kx::wic::ComPtr<IPropertyBag2> options;
+    kx::ComPtr<IWICStream> stream;
+    kx::ComPtr<IWICBitmapEncoder> encoder;
+    kx::ComPtr<IWICBitmapFrameEncode> frame;
+    kx::ComPtr<IPropertyBag2> options;
     if (FAILED(factory->CreateStream(stream.put())) ||
         FAILED(stream->InitializeFromFilename(wide.c_str(), GENERIC_WRITE)) ||
         FAILED(factory->CreateEncoder(GUID_ContainerFormatBmp, nullptr, encoder.put())) ||

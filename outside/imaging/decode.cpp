@@ -8,8 +8,8 @@ namespace {
 
 std::int32_t bitsPerPixelOf(IWICImagingFactory* factory, IWICBitmapSource* frame) {
     WICPixelFormatGUID format{};
-    wic::ComPtr<IWICComponentInfo> info;
-    wic::ComPtr<IWICPixelFormatInfo> pixelInfo;
+    ComPtr<IWICComponentInfo> info;
+    ComPtr<IWICPixelFormatInfo> pixelInfo;
     UINT bits = 0;
     if (FAILED(frame->GetPixelFormat(&format)) ||
         FAILED(factory->CreateComponentInfo(format, info.put())) ||
@@ -67,7 +67,7 @@ DibSection createDib(std::int32_t width, std::int32_t height) {
 }
 
 std::optional<DecodedPicture> decodePicture(const char* path) {
-    wic::ComApartment apartment;
+    ComApartment apartment;
     if (!apartment.usable()) return std::nullopt;
     wic::CheckedFile checked;
     if (!wic::checkPictureFile(path, checked)) return std::nullopt;

@@ -1,6 +1,7 @@
 // Palettes and scaled painting of a loaded picture.
 #include <algorithm>
 #include <cmath>
+#include "handles.h"
 #include "imaging.h"
 
 namespace {
@@ -48,21 +49,6 @@ Picture choosePicture(const PXBITMAP& bitmap, const RECT& part, LONG drawnWidth,
     return Picture{&bitmap.reducedInfo, bitmap.reducedBits, scaled};
 }
 
-// Restores the DC's state (clip region, stretch mode, brush origin) on every path.
-class SavedDc {
-public:
-    explicit SavedDc(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
-    ~SavedDc() {
-        if (saved_) RestoreDC(dc_, saved_);
-    }
-    SavedDc(const SavedDc&) = delete;
-    SavedDc& operator=(const SavedDc&) = delete;
-    bool ok() const { return saved_ != 0; }
-
-private:
-    HDC dc_;
-    int saved_;
-};
 
 }  // namespace
 
@@ -99,7 +85,7 @@ int PX_PaintDC(HDC dc, const PXBITMAP* bitmap, const RECT* source, const RECT* s
     const LONG bottom = mapAxis(part.bottom, from.top, fromHeight, to.top, toHeight);
     if (left >= right || top >= bottom) return 1;
 
-    SavedDc saved(dc);
+    kx::SavedDc saved(dc);
     if (!saved.ok()) return 0;
     if (clip && IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom) == ERROR) {
         return 0;

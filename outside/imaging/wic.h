@@ -7,62 +7,10 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include "handles.h"
 #include "imageheader.h"
 
 namespace kx::wic {
-
-// Initialises COM on this thread for one use. Uninitialises only what it initialised; a
-// thread already in another apartment (RPC_E_CHANGED_MODE) can still use in-process WIC.
-class ComApartment {
-public:
-    ComApartment() noexcept {
-        const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        initialised_ = SUCCEEDED(hr);
-        usable_ = initialised_ || hr == RPC_E_CHANGED_MODE;
-    }
-    ~ComApartment() {
-        if (initialised_) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool usable() const { return usable_; }
-
-private:
-    bool initialised_ = false;
-    bool usable_ = false;
-};
-
-// Owns one COM reference.
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() { reset(); }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ComPtr(ComPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
-    ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
-            reset();
-            p_ = std::exchange(other.p_, nullptr);
-        }
-        return *this;
-    }
-    void reset() {
-        if (p_) std::exchange(p_, nullptr)->Release();
-    }
-    T* get() const { return p_; }
-    T* operator->() const { return p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-    // For out-parameters: releases what is held first.
-    T** put() {
-        reset();
-        return &p_;
-    }
-
-private:
-    T* p_ = nullptr;
-};
 
 // A file handle that closes itself.
 class FileHandle {

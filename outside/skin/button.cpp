@@ -1,7 +1,7 @@
 // Skinned push buttons: owner-drawn BUTTON windows with hot tracking, Enter as a click and
 // cached face bitmaps.
 #include "buttonface.h"
-#include "gdiguard.h"
+#include "handles.h"
 #include "skin.h"
 #include "skinstate.h"
 
@@ -110,11 +110,11 @@ HBITMAP buttonFace(SkinButton& button, FaceState state, SIZE size, HDC reference
     }
     HBITMAP& face = button.faces[static_cast<int>(state)];
     if (face) return face;
-    GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(reference, size.cx, size.cy));
-    MemoryDc dc(reference);
+    kx::GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(reference, size.cx, size.cy));
+    kx::MemoryDc dc(reference);
     if (!bitmap || !dc.get()) return nullptr;
     {
-        SelectGuard select(dc.get(), bitmap.get());
+        kx::SelectGuard select(dc.get(), bitmap.get());
         auto font = reinterpret_cast<HFONT>(SendMessageA(button.window, WM_GETFONT, 0, 0));
         paintButtonFace(dc.get(), {0, 0, size.cx, size.cy}, state, button.face3D,
                         TQGETCTLTEXT(button.window), font ? font : TQDEFAULTFONT());
@@ -140,8 +140,8 @@ LRESULT drawSkinButton(const DRAWITEMSTRUCT& item) {
     SIZE size = {r.right - r.left, r.bottom - r.top};
     if (size.cx <= 0 || size.cy <= 0) return TRUE;
     if (HBITMAP face = buttonFace(*button, state, size, item.hDC)) {
-        MemoryDc source(item.hDC);
-        SelectGuard select(source.get(), face);
+        kx::MemoryDc source(item.hDC);
+        kx::SelectGuard select(source.get(), face);
         BitBlt(item.hDC, r.left, r.top, size.cx, size.cy, source.get(), 0, 0, SRCCOPY);
     } else {
         // Out of bitmaps: paint straight onto the button.

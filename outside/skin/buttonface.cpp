@@ -2,7 +2,7 @@
 // face) or a solid fill (flat face), the caption centred.
 #include "buttonface.h"
 
-#include "gdiguard.h"
+#include "handles.h"
 
 namespace skin {
 
@@ -94,7 +94,7 @@ void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
     else
         paintFlat(dc, rect, state);
 
-    SavedDc saved(dc);
+    kx::SavedDc saved(dc);
     if (font) SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(

@@ -1,5 +1,5 @@
 // Rectangles, edges, lines and tiles in the skin's tones.
-#include "gdiguard.h"
+#include "handles.h"
 #include "skin.h"
 #include "skinstate.h"
 
@@ -61,9 +61,9 @@ void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags
 
 void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF colour) {
     if (!dc) return;
-    skin::GdiObject<HPEN> pen(CreatePen(style, width, colour));
+    kx::GdiObject<HPEN> pen(CreatePen(style, width, colour));
     if (!pen) return;
-    skin::SavedDc saved(dc);
+    kx::SavedDc saved(dc);
     SelectObject(dc, pen.get());
     MoveToEx(dc, x1, y1, nullptr);
     LineTo(dc, x2, y2);
@@ -75,9 +75,9 @@ void TQTILEBLT(HDC dc, int x, int y, int width, int height, HBITMAP bitmap) {
     if (GetObjectA(bitmap, sizeof(info), &info) != sizeof(info) || info.bmWidth <= 0 ||
         info.bmHeight <= 0)
         return;
-    skin::MemoryDc source(dc);
+    kx::MemoryDc source(dc);
     if (!source.get()) return;
-    skin::SelectGuard select(source.get(), bitmap);
+    kx::SelectGuard select(source.get(), bitmap);
     for (int top = y; top < y + height; top += info.bmHeight) {
         int h = std::min<int>(info.bmHeight, y + height - top);
         for (int left = x; left < x + width; left += info.bmWidth) {

@@ -1,5 +1,5 @@
 // Memory bitmaps shown as a window's background, and the DCs that draw into them.
-#include "gdiguard.h"
+#include "handles.h"
 #include "skin.h"
 #include "skinstate.h"
 
@@ -61,7 +61,7 @@ void freeMemBitmapsOf(HWND window) {
 
 void fillSolid(HDC dc, const RECT& rect, COLORREF colour) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-    GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+    kx::GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
     if (brush) FillRect(dc, &rect, brush.get());
 }
 
@@ -73,9 +73,9 @@ LRESULT eraseFromMemBitmap(HWND window, HDC dc) {
         // second DC; draw from that one.
         BitBlt(dc, 0, 0, record->width, record->height, record->dc, 0, 0, SRCCOPY);
     } else {
-        MemoryDc source(dc);
+        kx::MemoryDc source(dc);
         if (!source.get()) return 0;
-        SelectGuard select(source.get(), record->bitmap);
+        kx::SelectGuard select(source.get(), record->bitmap);
         BitBlt(dc, 0, 0, record->width, record->height, source.get(), 0, 0, SRCCOPY);
     }
     RECT client;
@@ -97,13 +97,13 @@ HANDLE TQCREATEMEMBMP(HWND window, int width, int height) {
     freeMemBitmapsOf(window);
     HBITMAP bitmap;
     {
-        WindowDc screen(nullptr);
+        kx::WindowDc screen(nullptr);
         bitmap = CreateCompatibleBitmap(screen.get(), width, height);
     }
     if (!bitmap) return nullptr;
     {
-        MemoryDc dc(nullptr);
-        SelectGuard select(dc.get(), bitmap);
+        kx::MemoryDc dc(nullptr);
+        kx::SelectGuard select(dc.get(), bitmap);
         fillSolid(dc.get(), {0, 0, width, height}, palette::kFace);
     }
     auto record = std::make_unique<MemBitmap>();

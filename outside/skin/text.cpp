@@ -1,5 +1,5 @@
 // Text drawing and measuring.
-#include "gdiguard.h"
+#include "handles.h"
 #include "skin.h"
 #include "skinstate.h"
 #include "textops.h"
@@ -33,7 +33,7 @@ SIZE measure(HDC dc, std::string_view text) {
 void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
              HFONT font, int mode) {
     if (!dc) return;
-    skin::SavedDc saved(dc);
+    kx::SavedDc saved(dc);
     if (font) SelectObject(dc, font);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     if (mode == 1) {
@@ -48,7 +48,7 @@ void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLO
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
                 HFONT font, int /*mode*/) {
     if (!dc) return;
-    skin::SavedDc saved(dc);
+    kx::SavedDc saved(dc);
     if (font) SelectObject(dc, font);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     SetBkMode(dc, TRANSPARENT);

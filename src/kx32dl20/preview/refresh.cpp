@@ -1,6 +1,7 @@
 // Loading the selected file's picture into the pane.
 #include <string>
 #include "core/session.h"
+#include "handles.h"
 #include "placement.h"
 #include "platform/outside.h"
 #include "preview/gifconversion.h"
@@ -8,24 +9,8 @@
 
 namespace {
 
-// The pane's DC for the palette step.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
 void realizePalette(HWND pane, PickerSession& s) {
-    WindowDc dc(pane);
+    kx::WindowDc dc(pane);
     if (!dc.get()) return;
     s.previewPalette = PX_CreatePaintPalette(dc.get(), &s.previewBitmap);
     if (!s.previewPalette) return;

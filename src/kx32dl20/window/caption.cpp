@@ -6,6 +6,7 @@
 
 #include "core/session.h"
 #include "marquee.h"
+#include "handles.h"
 #include "platform/outside.h"
 
 namespace {
@@ -16,38 +17,6 @@ constexpr int kColourTextActive = 101;
 constexpr int kColourTextInactive = 102;
 constexpr int kColourBandActive = 103;
 constexpr int kColourBandInactive = 104;
-
-// The frame's window DC (caption included), released with the window it came from.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
-// Selects an object into a DC and puts the previous one back.
-class SelectGuard {
-public:
-    SelectGuard(HDC dc, HGDIOBJ object)
-        : dc_(dc), old_(object ? SelectObject(dc, object) : nullptr) {}
-    ~SelectGuard() {
-        if (old_) SelectObject(dc_, old_);
-    }
-    SelectGuard(const SelectGuard&) = delete;
-    SelectGuard& operator=(const SelectGuard&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
-};
 
 }  // namespace
 
@@ -69,7 +38,7 @@ void paintCaption(HWND frame) {
     const int bandWidth = width - 2 * x0;
     const int bandHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
 
-    WindowDc dc(frame);
+    kx::WindowDc dc(frame, true);
     if (!dc.get()) return;
     const bool active = s.captionActive != 0;
     const COLORREF text = TQGETSYSCOLOR(active ? kColourTextActive : kColourTextInactive);
@@ -78,7 +47,7 @@ void paintCaption(HWND frame) {
     TQFILLRECT(dc.get(), x0, y0, bandWidth, bandHeight, fill);
     SetTextColor(dc.get(), text);
     SetBkMode(dc.get(), TRANSPARENT);
-    SelectGuard font(dc.get(), TQCAPTIONFONT());
+    kx::SelectGuard font(dc.get(), TQCAPTIONFONT());
     RECT textRect{x0 + 1, y0, width - x0 - 4, GetSystemMetrics(SM_CYCAPTION)};
     DrawTextA(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
               DT_SINGLELINE);
@@ -94,9 +63,9 @@ void advanceMarquee(HWND frame) {
 
     std::string fitted;
     {
-        WindowDc dc(frame);
+        kx::WindowDc dc(frame, true);
         if (!dc.get()) return;
-        SelectGuard font(dc.get(), TQCAPTIONFONT());
+        kx::SelectGuard font(dc.get(), TQCAPTIONFONT());
         SIZE& size = s.scratchSize;
         fitted = kx::fitCaption(rotated, s.captionWidthLimit, [&](std::string_view part) {
             size = SIZE{};
