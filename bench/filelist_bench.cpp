@@ -3,7 +3,8 @@
 // kind of list) and beside the system's common file dialog on the same folder. Prints one table.
 //
 //   filelist_bench [counts...]     default 1000 10000 100000
-// The folders are made once under %TEMP% (kx-bench-<count>) and reused.
+// The folders are made once under %KX_BENCH_DIR% or else %TEMP% (kx-bench-<count>) and reused;
+// tools/bench makes them from the Linux side, which is far faster than creating files here.
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
@@ -34,7 +35,7 @@ constexpr int kRuns = 3;
 
 std::string tempFolder() {
     char temp[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof temp, temp);
+    if (!GetEnvironmentVariableA("KX_BENCH_DIR", temp, sizeof temp)) GetTempPathA(sizeof temp, temp);
     std::string path = temp;
     if (!path.empty() && path.back() != '\\') path += '\\';
     return path;
