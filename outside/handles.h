@@ -43,6 +43,7 @@ public:
     }
     SelectGuard(const SelectGuard&) = delete;
     SelectGuard& operator=(const SelectGuard&) = delete;
+    bool selected() const { return old_ && old_ != HGDI_ERROR; }
 
 private:
     HDC dc_;
@@ -94,6 +95,7 @@ public:
     OwnedDc(const OwnedDc&) = delete;
     OwnedDc& operator=(const OwnedDc&) = delete;
     HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
 
 private:
     HDC dc_;

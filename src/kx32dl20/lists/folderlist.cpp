@@ -11,7 +11,7 @@
 #include "casemap.h"
 #include "core/session.h"
 #include "filerules.h"
-#include "lists/dcscope.h"
+#include "handles.h"
 #include "lists/listfill.h"
 #include "platform/outside.h"
 
@@ -44,12 +44,12 @@ void scanFolders(PickerSession& s, const TQTextMeasure& measure, std::vector<std
 void buildItemBackground(PickerSession& s, int extent) {
     const int width = extent + GetSystemMetrics(SM_CXVSCROLL);
     TQDELETEOBJECT(s.itemBackground);
-    const lists::OwnedDc info(CreateICA("DISPLAY", nullptr, nullptr, nullptr));
+    const kx::OwnedDc info(CreateICA("DISPLAY", nullptr, nullptr, nullptr));
     if (!info) return;
-    const lists::OwnedDc memory(CreateCompatibleDC(info.get()));
+    const kx::OwnedDc memory(CreateCompatibleDC(info.get()));
     s.itemBackground = CreateCompatibleBitmap(info.get(), width, kBitmapHeight);
     if (!memory || !s.itemBackground) return;
-    const lists::Selection bitmap(memory.get(), s.itemBackground);
+    const kx::SelectGuard bitmap(memory.get(), s.itemBackground);
     if (bitmap.selected()) TQFILLRECT(memory.get(), 0, 0, width, kBitmapHeight, kWhite);
 }
 

@@ -8,7 +8,7 @@
 #include "casemap.h"
 #include "core/session.h"
 #include "filerules.h"
-#include "lists/dcscope.h"
+#include "handles.h"
 #include "platform/outside.h"
 
 namespace {
@@ -57,9 +57,9 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
     const LRESULT data = SendMessageA(record.hwndItem, LB_GETITEMDATA, record.itemID, 0);
     const auto background = reinterpret_cast<HBITMAP>(data);
     {
-        const lists::OwnedDc memory(CreateCompatibleDC(record.hDC));
+        const kx::OwnedDc memory(CreateCompatibleDC(record.hDC));
         if (memory && data != LB_ERR && background) {
-            const lists::Selection selected(memory.get(), background);
+            const kx::SelectGuard selected(memory.get(), background);
             if (selected.selected()) {
                 BitBlt(record.hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
                        memory.get(), 0, 0, SRCCOPY);
