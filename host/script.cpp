@@ -3,10 +3,15 @@
 #include <cstdlib>
 #include <utility>
 
+#include "input.h"
 #include "screenshot.h"
 
 namespace kxpick {
 namespace {
+
+using kxinput::clickEntry;
+using kxinput::postKey;
+using kxinput::setShift;
 
 constexpr UINT kDefaultPause = 60;
 constexpr UINT kCloseAfterScript = 5000;  // a picker still open then is closed
@@ -56,38 +61,8 @@ HWND pickerFrame() {
     return frame;
 }
 
-void postKey(HWND target, UINT key) {
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, 0)) << 16;
-    PostMessageA(target, WM_KEYDOWN, key, scan | 1);
-    PostMessageA(target, WM_KEYUP, key, scan | 1 | 0xC0000000);
-}
 
-void setShift(bool down) {
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    state[VK_SHIFT] = down ? 0x80 : 0;
-    state[VK_LSHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(state);
-}
 
-// Mouse messages at the middle of a list entry; a double-click adds the second press.
-bool clickEntry(HWND list, int entry, bool twice) {
-    if (!list) return false;
-    if (entry < 0) entry = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-    if (entry < 0) entry = 0;
-    RECT item{};
-    if (SendMessageA(list, LB_GETITEMRECT, entry, reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
-        return false;
-    }
-    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-    if (twice) {
-        PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageA(list, WM_LBUTTONUP, 0, at);
-    }
-    return true;
-}
 
 HWND namedControl(HWND frame, const std::string& name) {
     if (name == "file") return GetDlgItem(frame, kFileListId);

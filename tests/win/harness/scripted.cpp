@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "core/session.h"
+#include "input.h"
 #include "kx32dl20.h"
 
 namespace kxtest {
 namespace {
+
+using kxinput::clickEntry;
+using kxinput::postKey;
+using kxinput::setShift;
 
 // The script being run; thread timers carry no user data.
 struct Runner {
@@ -19,19 +24,7 @@ struct Runner {
 };
 Runner* active = nullptr;
 
-void setShift(bool down) {
-    BYTE state[256] = {};
-    GetKeyboardState(state);
-    state[VK_SHIFT] = down ? 0x80 : 0;
-    state[VK_LSHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(state);
-}
 
-void postKey(HWND target, UINT key) {
-    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(key, 0)) << 16;
-    PostMessageA(target, WM_KEYDOWN, key, scan | 1);
-    PostMessageA(target, WM_KEYUP, key, scan | 1 | 0xC0000000);
-}
 
 void arm(Runner& runner, UINT pause);
 
@@ -68,23 +61,6 @@ void arm(Runner& runner, UINT pause) {
     runner.timer = SetTimer(nullptr, 0, pause ? pause : 1, tick);
 }
 
-bool clickEntry(HWND list, int index, bool twice) {
-    if (!list) return false;
-    if (index < 0) index = static_cast<int>(SendMessageA(list, LB_GETCURSEL, 0, 0));
-    if (index < 0) index = 0;
-    RECT item{};
-    if (SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
-        return false;
-    }
-    const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    PostMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(list, WM_LBUTTONUP, 0, at);
-    if (twice) {
-        PostMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        PostMessageA(list, WM_LBUTTONUP, 0, at);
-    }
-    return true;
-}
 
 BOOL CALLBACK countWindow(HWND window, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
