@@ -35,7 +35,8 @@ constexpr int kRuns = 3;
 
 std::string tempFolder() {
     char temp[MAX_PATH + 1] = {};
-    if (!GetEnvironmentVariableA("KX_BENCH_DIR", temp, sizeof temp)) GetTempPathA(sizeof temp, temp);
+    if (!GetEnvironmentVariableA("KX_BENCH_DIR", temp, sizeof temp))
+        GetTempPathA(sizeof temp, temp);
     std::string path = temp;
     if (!path.empty() && path.back() != '\\') path += '\\';
     return path;

@@ -52,7 +52,8 @@ bool saveWindowPicture(HWND window, const std::string& path, std::string& error)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    kx::GdiObject<HBITMAP> dib(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    kx::GdiObject<HBITMAP> dib(
+        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib.get() || !memory.get()) {
         error = "no bitmap for the picture";
         return false;

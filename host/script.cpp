@@ -61,9 +61,6 @@ HWND pickerFrame() {
     return frame;
 }
 
-
-
-
 HWND namedControl(HWND frame, const std::string& name) {
     if (name == "file") return GetDlgItem(frame, kFileListId);
     if (name == "folder") return GetDlgItem(frame, kFolderListId);

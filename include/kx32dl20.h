@@ -55,9 +55,9 @@ extern "C" {
  *   nameInOut       initial name ("prefix|name" preselects the file prefix) and the final name
  */
 int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
-                          BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel,
-                          BSTR filterLabel, BSTR previewLabel, BSTR nameLabel, int32_t nameMode,
-                          BSTR* chosenPath, BSTR* nameInOut);
+                          BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel, BSTR filterLabel,
+                          BSTR previewLabel, BSTR nameLabel, int32_t nameMode, BSTR* chosenPath,
+                          BSTR* nameInOut);
 
 /* Text settings: setFlag non-zero stores *textVar, 0 replaces *textVar with the stored text.
  *   KXPICKINFILE    index file whose keys the file list shows instead of a folder ("" = none)
@@ -85,7 +85,7 @@ int32_t __stdcall DLDIALOGMESSAGE(HWND frame, MSG* message);
 BOOL __stdcall LIBMAIN(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 #include <string>
 

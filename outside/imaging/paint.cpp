@@ -49,7 +49,6 @@ Picture choosePicture(const PXBITMAP& bitmap, const RECT& part, LONG drawnWidth,
     return Picture{&bitmap.reducedInfo, bitmap.reducedBits, scaled};
 }
 
-
 }  // namespace
 
 HPALETTE PX_CreatePaintPalette(HDC dc, const PXBITMAP* bitmap) {

@@ -24,8 +24,6 @@ struct Runner {
 };
 Runner* active = nullptr;
 
-
-
 void arm(Runner& runner, UINT pause);
 
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
@@ -60,7 +58,6 @@ void arm(Runner& runner, UINT pause) {
     if (runner.timer) KillTimer(nullptr, runner.timer);
     runner.timer = SetTimer(nullptr, 0, pause ? pause : 1, tick);
 }
-
 
 BOOL CALLBACK countWindow(HWND window, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
