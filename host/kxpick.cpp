@@ -37,13 +37,20 @@ void usage() {
         "  [--buttons B] [--file-label T] [--folder-label T] [--filter-label T]\n"
         "  [--preview-label T] [--name-label T] [--name-mode N] [--name TEXT] [--multi]\n"
         "  [--natural] [--include EXTS] [--exclude EXTS] [--index FILE] [--last-index FILE]\n"
-        "  [--script STEPS] [--screenshot FILE.png]\n",
+        "  [--script STEPS] [--screenshot FILE.png]\n"
+        "Prints button=N, path=..., name=... and filter=... when the picker ends.\n"
+        "Script steps, comma-separated, run inside the picker's loop:\n"
+        "  wait:MS  tab shift-tab up down left right home end pgup pgdn enter esc space back\n"
+        "  del  key:0xNN  text:abc  click:K  focus:file|folder|filter|name|button:K\n"
+        "  select-file:N  select-folder:N  dblclick-file  dblclick-folder  shot:FILE.png\n"
+        "  close  quit\n",
         stderr);
 }
 
 bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") return false;
         if (option == "--multi") {
             o.multi = true;
             continue;
