@@ -1,0 +1,500 @@
+// Costs of one picker session, side by side in one run. Prints one table:
+//   - the file list filled from an index file of 32,767 keys, beside the floor (the bare key
+//     walk plus redraw-off LB_ADDSTRING of the same keys into the same kind of list);
+//   - one title-marquee tick and one caption paint on a real picker frame, beside the floor
+//     (a bare window-DC fill and DrawTextA of the same band);
+//   - GDI objects, USER windows and committed memory before, after 10 and after 1,000 pickers
+//     opened on a small folder with folder list, name field and preview, each ended at once.
+//
+//   session_bench [pickers] [ticks]     default 1000 500
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "indexfile.h"
+#include "kx32dl20.h"
+#include "lists/filelist.h"
+#include "picker/kxpickf.h"
+#include "platform/outside.h"
+#include "window/caption.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+constexpr DWORD kFileListStyle = 0x50311001;
+constexpr int kIndexKeys = 32767;
+constexpr int kIndexRuns = 5;
+
+void pump() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+std::string tempFolder() {
+    char temp[MAX_PATH + 1] = {};
+    GetTempPathA(sizeof temp, temp);
+    std::string path = temp;
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// ---- index-file fill --------------------------------------------------------------------
+
+// Keys of varied length, so most are padded to the key width.
+std::string makeIndexFile() {
+    std::vector<std::string> keys;
+    keys.reserve(kIndexKeys);
+    char key[32];
+    for (int i = 0; i < kIndexKeys; ++i) {
+        wsprintfA(key, "client%05d%.*s", i, i % 7, "abcdefg");
+        keys.emplace_back(key);
+    }
+    std::string image;
+    const std::string path = tempFolder() + "kx-bench-session.kxi";
+    if (!kx::buildIndexImage(std::move(keys), image) || !writeFile(path, image)) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return {};
+    }
+    return path;
+}
+
+// A visible frame with a file list of the picker's style, size and font.
+struct ListWindow {
+    ListWindow() {
+        frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "bench", WS_POPUP | WS_VISIBLE, 40, 40,
+                                463, 246, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        list = CreateWindowExA(0, "LISTBOX", "", kFileListStyle, 12, 26, 180,
+                               164 + GetSystemMetrics(SM_CYHSCROLL), frame,
+                               reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(TQDEFAULTFONT()), FALSE);
+        pump();
+    }
+    ~ListWindow() { DestroyWindow(frame); }
+    ListWindow(const ListWindow&) = delete;
+    ListWindow& operator=(const ListWindow&) = delete;
+    void clear() const {
+        SendMessageA(list, LB_RESETCONTENT, 0, 0);
+        pump();
+        UpdateWindow(list);
+    }
+    int count() const { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+    HWND frame = nullptr;
+    HWND list = nullptr;
+};
+
+double floorIndexFill(const ListWindow& w, const std::string& path) {
+    w.clear();
+    const auto start = Clock::now();
+    KXBTHANDLE handle = 0;
+    int status = 0;
+    if (KXBTOPEN(path, 12, handle, status) != 0) return -1;
+    SendMessageA(w.list, WM_SETREDRAW, FALSE, 0);
+    std::string key;
+    std::int32_t record = 0;
+    for (int result = KXBTFIRST(handle, key, record, status); result == 0 && status == 0;
+         result = KXBTNEXT(handle, key, record, status)) {
+        SendMessageA(w.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key.c_str()));
+    }
+    KXBTCLOSE(handle);
+    SendMessageA(w.list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w.list, nullptr, TRUE);
+    UpdateWindow(w.list);
+    return msSince(start);
+}
+
+double libraryIndexFill(const ListWindow& w, const std::string& path) {
+    w.clear();
+    resetPickerSession(nullptr);
+    std::string text = path;
+    settings::pickInFile(text, 1);
+    std::string none;
+    settings::pickLastFile(none, 1);  // so the index file really is read
+    PickerSession& s = session();
+    s.frameWindow = w.frame;
+    s.fileList = w.list;
+    s.defaultFont = TQDEFAULTFONT();
+    s.searchMask = tempFolder() + "*.*";
+    s.filterMask = "*.KXI";
+    HWND frame = w.frame;
+    const auto start = Clock::now();
+    fillFileList(frame);
+    UpdateWindow(w.list);
+    const double ms = msSince(start);
+    s.fileList = nullptr;
+    s.frameWindow = nullptr;
+    return ms;
+}
+
+struct IndexResult {
+    double floorMs = -1;
+    double libraryMs = -1;
+    int floorListed = 0;
+    int libraryListed = 0;
+};
+
+IndexResult measureIndexFill() {
+    IndexResult r;
+    const std::string path = makeIndexFile();
+    if (path.empty()) return r;
+    std::vector<double> floorRuns, libraryRuns;
+    {
+        const ListWindow window;
+        for (int run = 0; run < kIndexRuns; ++run) {
+            floorRuns.push_back(floorIndexFill(window, path));
+            r.floorListed = window.count();
+            libraryRuns.push_back(libraryIndexFill(window, path));
+            r.libraryListed = window.count();
+        }
+    }
+    pump();
+    std::string none;
+    settings::pickInFile(none, 1);
+    settings::pickLastFile(none, 1);
+    r.floorMs = *std::min_element(floorRuns.begin(), floorRuns.end());
+    r.libraryMs = *std::min_element(libraryRuns.begin(), libraryRuns.end());
+    DeleteFileA(path.c_str());
+    return r;
+}
+
+// ---- scripted pickers ------------------------------------------------------------------
+
+// What a thread timer does inside a picker's modal loop; thread timers carry no user data.
+struct Script {
+    int ticks = 0;
+    void (*action)(Script&) = nullptr;
+    int button = 1;
+    int stuck = 0;  // pickers a watchdog had to end
+    // Marquee figures.
+    int marqueeTicks = 0;
+    double tickUs = -1;
+    double paintUs = -1;
+    double floorUs = -1;
+};
+Script* gScript = nullptr;
+constexpr int kWatchdogTicks = 200;  // about 2 s at the 10 ms minimum period
+
+void CALLBACK scriptTick(HWND, UINT, UINT_PTR, DWORD) {
+    if (!gScript || !session().pickerRunning) return;
+    Script& script = *gScript;
+    if (script.ticks++ == 0) {
+        script.action(script);
+    } else if (script.ticks > kWatchdogTicks) {
+        ++script.stuck;
+        script.ticks = 1;
+        PostQuitMessage(0);
+    }
+}
+
+void clickButton(int button) {
+    const auto& handles = session().buttonHandles;
+    if (button >= 1 && button < static_cast<int>(handles.size())) {
+        PostMessageA(handles[button], BM_CLICK, 0, 0);
+    } else {
+        PostQuitMessage(0);
+    }
+}
+
+PickResult runScripted(Script& script, const PickRequest& request, const std::string& name) {
+    script.ticks = 0;
+    gScript = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 1, scriptTick);
+    PickResult result = pickFile(request, name);
+    KillTimer(nullptr, timer);
+    gScript = nullptr;
+    // A WM_TIMER already queued for the killed timer must not reach the next picker.
+    MSG stale;
+    while (PeekMessageA(&stale, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+    return result;
+}
+
+// ---- marquee ---------------------------------------------------------------------------
+
+// The floor of one band paint: the window DC, the band filled, the text drawn, the DC back.
+void floorCaptionPaint(HWND frame, const std::string& text) {
+    RECT window{};
+    GetWindowRect(frame, &window);
+    const int x0 = GetSystemMetrics(SM_CXFRAME);
+    const int y0 = GetSystemMetrics(SM_CYFRAME) - 1;
+    const HDC dc = GetWindowDC(frame);
+    if (!dc) return;
+    RECT band{x0, y0, window.right - window.left - x0, y0 + GetSystemMetrics(SM_CYSMCAPTION) - 1};
+    FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    SetBkMode(dc, TRANSPARENT);
+    const HGDIOBJ old = SelectObject(dc, TQCAPTIONFONT());
+    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &band, DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(frame, dc);
+}
+
+template <class F>
+double averageUs(int count, F&& run) {
+    const auto start = Clock::now();
+    for (int i = 0; i < count; ++i) run();
+    GdiFlush();
+    return msSince(start) * 1000.0 / count;
+}
+
+void marqueeAction(Script& script) {
+    PickerSession& s = session();
+    const HWND frame = s.frameWindow;
+    const int n = script.marqueeTicks;
+    if (s.marqueeLength > 0) {
+        // One warm-up round of each, so the first DC and font look-ups are not counted.
+        advanceMarquee(frame);
+        paintCaption(frame);
+        floorCaptionPaint(frame, s.captionText);
+        script.tickUs = averageUs(n, [&] { advanceMarquee(frame); });
+        script.paintUs = averageUs(n, [&] { paintCaption(frame); });
+        script.floorUs = averageUs(n, [&] { floorCaptionPaint(frame, s.captionText); });
+    }
+    clickButton(1);
+}
+
+PickRequest pickerRequest(const std::string& folder, const std::string& title) {
+    PickRequest request;
+    request.startSpec = folder + "*.*";
+    request.title = title;
+    request.filterList = "All files|*.*|Text|*.txt";
+    request.buttonCaptions = "Cancel|Open";
+    request.fileLabel = "Files";
+    request.folderLabel = "Folders";
+    request.filterLabel = "Filter";
+    request.previewLabel = "Preview";
+    request.nameLabel = "Name";
+    request.nameMode = 1;
+    return request;
+}
+
+// ---- resources -------------------------------------------------------------------------
+
+struct Resources {
+    int gdiObjects = 0;
+    int windows = 0;
+    double privateKb = -1;   // PagefileUsage: private committed bytes
+    double committedKb = 0;  // committed private pages, by a VirtualQuery walk
+};
+
+int gdiObjectCount() {
+    // GetGuiResources is a stub under Wine; its handle table answers GetObjectType for the
+    // table index alone.
+    int count = 0;
+    for (std::uintptr_t i = 1; i <= 0xFFFF; ++i) {
+        if (GetObjectType(reinterpret_cast<HGDIOBJ>(i))) ++count;
+    }
+    return count;
+}
+
+BOOL CALLBACK countChild(HWND, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+BOOL CALLBACK countTopLevel(HWND window, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    EnumChildWindows(window, countChild, count);  // all descendants
+    return TRUE;
+}
+
+int windowCount() {
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), countTopLevel, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+double committedPrivateKb() {
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    const char* at = nullptr;
+    while (VirtualQuery(at, &info, sizeof info) == sizeof info) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) bytes += info.RegionSize;
+        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return bytes / 1024.0;
+}
+
+Resources resources(bool pumpFirst = true) {
+    if (pumpFirst) pump();
+    Resources r;
+    r.gdiObjects = gdiObjectCount();
+    r.windows = windowCount();
+    using MemoryInfo = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, DWORD);
+    static const auto memoryInfo = reinterpret_cast<MemoryInfo>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("kernel32.dll"), "K32GetProcessMemoryInfo")));
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (memoryInfo && memoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
+        r.privateKb = counters.PagefileUsage / 1024.0;
+    }
+    r.committedKb = committedPrivateKb();
+    return r;
+}
+
+// A small folder: two sub-folders, a few text files and a small picture that the preview shows
+// (it sorts first, so it is the selected entry).
+std::string makeFixtureFolder() {
+    const std::string folder = tempFolder() + "kx-bench-session\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "older").c_str(), nullptr);
+    CreateDirectoryA((folder + "sub").c_str(), nullptr);
+    for (const char* name : {"notes.txt", "readme.txt", "zeta.dat"}) {
+        writeFile(folder + name, "some text\r\n");
+    }
+    // An 8 x 8 24-bit bottom-up BMP.
+    constexpr int kSide = 8;
+    constexpr int kRow = kSide * 3;
+    std::string bmp(54 + kRow * kSide, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, kSide);
+    put32(22, kSide);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, kRow * kSide);
+    for (int i = 54; i < static_cast<int>(bmp.size()); ++i) bmp[i] = static_cast<char>(i * 37);
+    writeFile(folder + "a-picture.bmp", bmp);
+    return folder;
+}
+
+Resources* gOpen = nullptr;  // filled once, inside the first picker
+
+void clickAction(Script& script) {
+    if (gOpen) {
+        *gOpen = resources(false);
+        gOpen = nullptr;
+    }
+    clickButton(script.button);
+}
+
+struct PickerRounds {
+    Resources before, open, after10, after1000;
+    int pickers = 0;
+    int stuck = 0;
+    int wrongButton = 0;
+    double msPerPicker = 0;
+};
+
+PickerRounds measurePickers(int total) {
+    PickerRounds r;
+    const std::string folder = makeFixtureFolder();
+    const PickRequest request = pickerRequest(folder, "bench");
+    Script script;
+    script.action = clickAction;
+    auto one = [&](int i) {
+        script.button = 1 + (i & 1);
+        const PickResult result = runScripted(script, request, "name.txt");
+        if (result.button != script.button) ++r.wrongButton;
+        ++r.pickers;
+    };
+    r.before = resources();
+    gOpen = &r.open;
+    const auto start = Clock::now();
+    for (int i = 0; i < std::min(total, 10); ++i) one(i);
+    r.after10 = resources();
+    for (int i = 10; i < total; ++i) one(i);
+    r.msPerPicker = msSince(start) / std::max(total, 1);
+    r.after1000 = resources();
+    r.stuck = script.stuck;
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    const int pickers = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
+    const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
+
+    const IndexResult index = measureIndexFill();
+
+    const std::string folder = makeFixtureFolder();
+    Script marquee;
+    marquee.action = marqueeAction;
+    marquee.marqueeTicks = ticks;
+    runScripted(marquee, pickerRequest(folder, "#Long title"), "");
+    pump();
+
+    const PickerRounds rounds = measurePickers(pickers);
+
+    auto ratio = [](double value, double floor) {
+        char text[32];
+        if (value < 0 || floor <= 0) return std::string("-");
+        std::snprintf(text, sizeof text, "%.2fx", value / floor);
+        return std::string(text);
+    };
+    std::printf("%-44s %12s %12s %12s %12s\n", "measure", "library", "floor", "ratio", "");
+    std::printf("%-44s %12.2f %12.2f %12s %12s\n", "index file, 32767 keys: fillFileList (ms)",
+                index.libraryMs, index.floorMs, ratio(index.libraryMs, index.floorMs).c_str(), "");
+    std::printf("%-44s %12d %12d %12s %12s\n", "  keys listed", index.libraryListed,
+                index.floorListed, "", "");
+    char label[64];
+    std::snprintf(label, sizeof label, "marquee tick: advanceMarquee (us, avg %d)", ticks);
+    std::printf("%-44s %12.1f %12.1f %12s %12s\n", label, marquee.tickUs, marquee.floorUs,
+                ratio(marquee.tickUs, marquee.floorUs).c_str(), "");
+    std::snprintf(label, sizeof label, "caption paint: paintCaption (us, avg %d)", ticks);
+    std::printf("%-44s %12.1f %12.1f %12s %12s\n", label, marquee.paintUs, marquee.floorUs,
+                ratio(marquee.paintUs, marquee.floorUs).c_str(), "");
+
+    std::snprintf(label, sizeof label, "after %d", rounds.pickers);
+    std::printf("%-44s %12s %12s %12s %12s\n", "resources of pickers", "before", "after 10", label,
+                "growth");
+    auto row = [](const char* name, double before, double after10, double after) {
+        std::printf("%-44s %12.0f %12.0f %12.0f %+12.0f\n", name, before, after10, after,
+                    after - after10);
+    };
+    row("GDI objects", rounds.before.gdiObjects, rounds.after10.gdiObjects,
+        rounds.after1000.gdiObjects);
+    std::printf("%-44s %12d\n", "  GDI objects while the first picker is open",
+                rounds.open.gdiObjects);
+    row("USER windows (thread, children included)", rounds.before.windows, rounds.after10.windows,
+        rounds.after1000.windows);
+    std::printf("%-44s %12d\n", "  USER windows while the first picker is open",
+                rounds.open.windows);
+    row("private committed (KB, PagefileUsage)", rounds.before.privateKb, rounds.after10.privateKb,
+        rounds.after1000.privateKb);
+    row("committed private pages (KB, VirtualQuery)", rounds.before.committedKb,
+        rounds.after10.committedKb, rounds.after1000.committedKb);
+    std::printf("%-44s %12.1f\n", "  ms per picker (open, fill, click, close)", rounds.msPerPicker);
+    if (rounds.stuck || rounds.wrongButton) {
+        std::printf("%-44s %12d %12d\n", "  pickers ended by watchdog / wrong button", rounds.stuck,
+                    rounds.wrongButton);
+    }
+    std::fflush(stdout);
+    return rounds.stuck || rounds.wrongButton || index.libraryListed != kIndexKeys ? 1 : 0;
+}
