@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "api/settings.h"
+#include "benchkit.h"
 #include "core/session.h"
 #include "kx32dl20.h"
 #include "lists/filelist.h"
@@ -24,27 +25,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchkit;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-constexpr DWORD kFileListStyle = 0x50311001;
 constexpr int kRuns = 3;
-
-std::string tempFolder() {
-    char temp[MAX_PATH + 1] = {};
-    if (!GetEnvironmentVariableA("KX_BENCH_DIR", temp, sizeof temp))
-        GetTempPathA(sizeof temp, temp);
-    std::string path = temp;
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
-}
 
 // A folder of count empty files, made once; a marker file says it is complete.
 std::string benchFolder(int count) {
-    const std::string folder = tempFolder() + "kx-bench-" + std::to_string(count) + "\\";
+    const std::string folder = scratchFolder() + "kx-bench-" + std::to_string(count) + "\\";
     const std::string marker = folder + "complete.mark";
     if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return folder;
     std::fprintf(stderr, "making %d files in %s ...\n", count, folder.c_str());
@@ -61,35 +48,6 @@ std::string benchFolder(int count) {
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return folder;
 }
-
-void pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// A visible frame with a file list of the picker's style, size and font.
-struct ListWindow {
-    ListWindow() {
-        frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "bench", WS_POPUP | WS_VISIBLE, 40, 40,
-                                463, 246, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        list = CreateWindowExA(0, "LISTBOX", "", kFileListStyle, 12, 26, 180,
-                               164 + GetSystemMetrics(SM_CYHSCROLL), frame,
-                               reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(TQDEFAULTFONT()), FALSE);
-        pump();
-    }
-    ~ListWindow() { DestroyWindow(frame); }
-    void clear() const {
-        SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        pump();
-        UpdateWindow(list);
-    }
-    HWND frame = nullptr;
-    HWND list = nullptr;
-};
 
 double floorFill(const ListWindow& w, const std::string& folder, int& listed) {
     w.clear();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/settings.h"
+#include "benchkit.h"
 #include "core/session.h"
 #include "indexfile.h"
 #include "kx32dl20.h"
@@ -29,31 +30,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace benchkit;
 
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-constexpr DWORD kFileListStyle = 0x50311001;
 constexpr int kIndexKeys = 32767;
 constexpr int kIndexRuns = 5;
-
-void pump() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-std::string tempFolder() {
-    char temp[MAX_PATH + 1] = {};
-    GetTempPathA(sizeof temp, temp);
-    std::string path = temp;
-    if (!path.empty() && path.back() != '\\') path += '\\';
-    return path;
-}
 
 bool writeFile(const std::string& path, const std::string& bytes) {
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -78,37 +58,13 @@ std::string makeIndexFile() {
         keys.emplace_back(key);
     }
     std::string image;
-    const std::string path = tempFolder() + "kx-bench-session.kxi";
+    const std::string path = scratchFolder() + "kx-bench-session.kxi";
     if (!kx::buildIndexImage(std::move(keys), image) || !writeFile(path, image)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return {};
     }
     return path;
 }
-
-// A visible frame with a file list of the picker's style, size and font.
-struct ListWindow {
-    ListWindow() {
-        frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "bench", WS_POPUP | WS_VISIBLE, 40, 40,
-                                463, 246, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        list = CreateWindowExA(0, "LISTBOX", "", kFileListStyle, 12, 26, 180,
-                               164 + GetSystemMetrics(SM_CYHSCROLL), frame,
-                               reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(TQDEFAULTFONT()), FALSE);
-        pump();
-    }
-    ~ListWindow() { DestroyWindow(frame); }
-    ListWindow(const ListWindow&) = delete;
-    ListWindow& operator=(const ListWindow&) = delete;
-    void clear() const {
-        SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        pump();
-        UpdateWindow(list);
-    }
-    int count() const { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
-    HWND frame = nullptr;
-    HWND list = nullptr;
-};
 
 double floorIndexFill(const ListWindow& w, const std::string& path) {
     w.clear();
@@ -141,7 +97,7 @@ double libraryIndexFill(const ListWindow& w, const std::string& path) {
     s.frameWindow = w.frame;
     s.fileList = w.list;
     s.defaultFont = TQDEFAULTFONT();
-    s.searchMask = tempFolder() + "*.*";
+    s.searchMask = scratchFolder() + "*.*";
     s.filterMask = "*.KXI";
     HWND frame = w.frame;
     const auto start = Clock::now();
@@ -363,7 +319,7 @@ Resources resources(bool pumpFirst = true) {
 // A small folder: two sub-folders, a few text files and a small picture that the preview shows
 // (it sorts first, so it is the selected entry).
 std::string makeFixtureFolder() {
-    const std::string folder = tempFolder() + "kx-bench-session\\";
+    const std::string folder = scratchFolder() + "kx-bench-session\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     CreateDirectoryA((folder + "older").c_str(), nullptr);
     CreateDirectoryA((folder + "sub").c_str(), nullptr);
