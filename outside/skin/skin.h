@@ -14,6 +14,12 @@ HFONT TQCAPTIONFONT();
 // active/inactive, 103/104 caption band active/inactive, 112/113 the highlight and text tones of
 // raised labels; other indexes fall back to GetSysColor(index) for 0..30 and black otherwise.
 constexpr int kSkinFaceColour = 100;
+constexpr int kSkinCaptionTextActive = 101;
+constexpr int kSkinCaptionTextInactive = 102;
+constexpr int kSkinCaptionBandActive = 103;
+constexpr int kSkinCaptionBandInactive = 104;
+constexpr int kSkinLabelHighlight = 112;
+constexpr int kSkinLabelText = 113;
 COLORREF TQGETSYSCOLOR(int index);
 
 // The memory bitmap shown as window's background (painted on WM_ERASEBKGND by TQGETBOX; the
@@ -36,6 +42,10 @@ void TQTILEBLT(HDC dc, int x, int y, int width, int height, HBITMAP bitmap);
 void TQFILLRECT(HDC dc, int x, int y, int width, int height, COLORREF colour);
 // DrawEdge codes drawn in the skin's tones with DrawEdge's geometry: edge bits BDR_* (2 a thin
 // sunken line, 6 etched, 9 bump), flags BF_LEFT/TOP/RIGHT/BOTTOM (15 = all sides).
+constexpr int kSkinEdgeThinSunken = 2;
+constexpr int kSkinEdgeEtched = 6;
+constexpr int kSkinEdgeBump = 9;
+constexpr int kSkinEdgeAllSides = 15;
 void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags);
 void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF colour);
 // Text with its top-left corner at (x, y) in colour1 and font (0 = the DC's font); the DC's

@@ -92,17 +92,17 @@ COLORREF TQGETSYSCOLOR(int index) {
     switch (index) {
         case kSkinFaceColour:
             return p::kFace;
-        case 101:
+        case kSkinCaptionTextActive:
             return p::kCaptionTextActive;
-        case 102:
+        case kSkinCaptionTextInactive:
             return p::kCaptionTextInactive;
-        case 103:
+        case kSkinCaptionBandActive:
             return p::kCaptionActive;
-        case 104:
+        case kSkinCaptionBandInactive:
             return p::kCaptionInactive;
-        case 112:
+        case kSkinLabelHighlight:
             return p::kLabelHighlight;
-        case 113:
+        case kSkinLabelText:
             return p::kLabelText;
         default:
             break;

@@ -9,16 +9,7 @@
 #include "handles.h"
 #include "platform/outside.h"
 
-namespace {
-
-constexpr int kEdgeRaisedInner = 2;
-constexpr int kEdgeAllSides = 15;
-constexpr int kColourTextActive = 101;
-constexpr int kColourTextInactive = 102;
-constexpr int kColourBandActive = 103;
-constexpr int kColourBandInactive = 104;
-
-}  // namespace
+namespace {}  // namespace
 
 void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     DefWindowProcA(frame, message, wParam, lParam);
@@ -41,8 +32,8 @@ void paintCaption(HWND frame) {
     kx::WindowDc dc(frame, true);
     if (!dc.get()) return;
     const bool active = s.captionActive != 0;
-    const COLORREF text = TQGETSYSCOLOR(active ? kColourTextActive : kColourTextInactive);
-    const COLORREF fill = TQGETSYSCOLOR(active ? kColourBandActive : kColourBandInactive);
+    const COLORREF text = TQGETSYSCOLOR(active ? kSkinCaptionTextActive : kSkinCaptionTextInactive);
+    const COLORREF fill = TQGETSYSCOLOR(active ? kSkinCaptionBandActive : kSkinCaptionBandInactive);
 
     TQFILLRECT(dc.get(), x0, y0, bandWidth, bandHeight, fill);
     SetTextColor(dc.get(), text);
@@ -51,8 +42,8 @@ void paintCaption(HWND frame) {
     RECT textRect{x0 + 1, y0, width - x0 - 4, GetSystemMetrics(SM_CYCAPTION)};
     DrawTextA(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
               DT_SINGLELINE);
-    TQDRAWEDGE(dc.get(), x0 - 1, y0 - 1, bandWidth + 2, bandHeight + 2, kEdgeRaisedInner,
-               kEdgeAllSides);
+    TQDRAWEDGE(dc.get(), x0 - 1, y0 - 1, bandWidth + 2, bandHeight + 2, kSkinEdgeThinSunken,
+               kSkinEdgeAllSides);
 }
 
 void advanceMarquee(HWND frame) {
