@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "input.h"
+#include "kx32dl20.h"
 #include "screenshot.h"
 
 namespace kxpick {
@@ -15,11 +16,6 @@ using kxinput::setShift;
 
 constexpr UINT kDefaultPause = 60;
 constexpr UINT kCloseAfterScript = 5000;  // a picker still open then is closed
-constexpr int kButtonIdBase = 4;
-constexpr int kFileListId = 1;
-constexpr int kFolderListId = 2;
-constexpr int kFilterComboId = 3;
-constexpr int kNameFieldId = 4;
 
 // The script's runner; thread timers carry no user data.
 ScriptRunner* current = nullptr;
@@ -62,12 +58,12 @@ HWND pickerFrame() {
 }
 
 HWND namedControl(HWND frame, const std::string& name) {
-    if (name == "file") return GetDlgItem(frame, kFileListId);
-    if (name == "folder") return GetDlgItem(frame, kFolderListId);
-    if (name == "filter") return GetDlgItem(frame, kFilterComboId);
-    if (name == "name") return GetDlgItem(frame, kNameFieldId);
+    if (name == "file") return GetDlgItem(frame, KXPICK_ID_FILE_LIST);
+    if (name == "folder") return GetDlgItem(frame, KXPICK_ID_FOLDER_LIST);
+    if (name == "filter") return GetDlgItem(frame, KXPICK_ID_FILTER_COMBO);
+    if (name == "name") return GetDlgItem(frame, KXPICK_ID_NAME_FIELD);
     if (name.rfind("button:", 0) == 0) {
-        return GetDlgItem(frame, kButtonIdBase + std::atoi(name.c_str() + 7));
+        return GetDlgItem(frame, KXPICK_ID_BUTTON_BASE + std::atoi(name.c_str() + 7));
     }
     return nullptr;
 }

@@ -42,6 +42,16 @@
 extern "C" {
 #endif
 
+/* Control ids inside the picker's frame window (class "MURDLG"), for hosts that script or
+ * inspect it: button k (from 1) has the id KXPICK_ID_BUTTON_BASE + k. */
+enum {
+    KXPICK_ID_FILE_LIST = 1,
+    KXPICK_ID_FOLDER_LIST = 2,
+    KXPICK_ID_FILTER_COMBO = 3,
+    KXPICK_ID_NAME_FIELD = 4,
+    KXPICK_ID_BUTTON_BASE = 4
+};
+
 /* Shows one modal picker over owner (0 for none) and returns the number of the button that
  * ended it (1 for the first caption), or 0 when it ended otherwise.
  *   startSpec       folder and file pattern, e.g. "C:\DATA\*.TXT"

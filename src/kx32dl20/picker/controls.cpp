@@ -6,18 +6,13 @@
 
 #include "api/settings.h"
 #include "core/session.h"
+#include "kx32dl20.h"
 #include "picker/classes.h"
 #include "picker/kxpickf.h"
 #include "platform/outside.h"
 #include "window/prefilter.h"
 
 namespace {
-
-constexpr int kFileListId = 1;
-constexpr int kFolderListId = 2;
-constexpr int kFilterComboId = 3;
-constexpr int kNameFieldId = 4;
-constexpr int kButtonIdBase = 4;
 
 constexpr DWORD kFileListStyle = 0x50311001;     // child, visible, both scroll bars, tab stop,
                                                  // LBS_DISABLENOSCROLL | LBS_NOTIFY
@@ -27,22 +22,19 @@ constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
 constexpr DWORD kNameLabelStyle = 0x5000000C;    // SS_LEFTNOWORDWRAP
 constexpr DWORD kPreviewStyle = 0x50000000;      // WS_CHILD | WS_VISIBLE
 
-constexpr int kEdgeEtched = 6;
-constexpr int kEdgeBump = 9;
-constexpr int kEdgeAllSides = 15;
 constexpr int kListItemHeight = 16;
 constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
 constexpr int kPropItemIndentValue = 4;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
-constexpr int kLabelColourWhat = 192;
 
 void drawLabel(HDC dc, const std::string& text, kx::Point at) {
-    TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(113), TQGETSYSCOLOR(112), TQCAPTIONFONT(), 1);
+    TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
+               TQGETSYSCOLOR(kSkinLabelHighlight), TQCAPTIONFONT(), 1);
 }
 
 void drawEdge(HDC dc, const kx::Box& box, int edge) {
-    TQDRAWEDGE(dc, box.left, box.top, box.width, box.height, edge, kEdgeAllSides);
+    TQDRAWEDGE(dc, box.left, box.top, box.width, box.height, edge, kSkinEdgeAllSides);
 }
 
 // A child control of the frame; the class name travels through zBuffer.
@@ -84,11 +76,11 @@ void fillFilters(const std::string& filterList) {
 
 void createFileList(const kx::Box& box) {
     auto& s = session();
-    s.fileListId = kFileListId;
+    s.fileListId = KXPICK_ID_FILE_LIST;
     const bool multi = settings::pickMulti(0) != 0;
     s.multiSelect = multi ? 1 : 0;
     s.fileList = createControl(0, "LISTBOX", kFileListStyle | (multi ? LBS_MULTIPLESEL : 0), box,
-                               kFileListId);
+                               KXPICK_ID_FILE_LIST);
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.fileList, s.defaultFont);
     SETLISTBOXITEMHEIGHT(s.fileList, kListItemHeight);
@@ -97,9 +89,9 @@ void createFileList(const kx::Box& box) {
 
 void createFolderList() {
     auto& s = session();
-    s.folderListId = kFolderListId;
-    s.folderList =
-        createControl(0, "LISTBOX", kFolderListStyle, kx::Box{206, 26, 135, 164}, kFolderListId);
+    s.folderListId = KXPICK_ID_FOLDER_LIST;
+    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, kx::Box{206, 26, 135, 164},
+                                 KXPICK_ID_FOLDER_LIST);
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
     registerTabStop(s.folderList);
@@ -108,10 +100,10 @@ void createFolderList() {
 
 void createFilterCombo() {
     auto& s = session();
-    s.filterComboId = kFilterComboId;
+    s.filterComboId = KXPICK_ID_FILTER_COMBO;
     // 104 is the height with the list dropped down.
-    s.filterCombo =
-        createControl(0, "COMBOBOX", kFilterComboStyle, kx::Box{11, 211, 182, 104}, kFilterComboId);
+    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, kx::Box{11, 211, 182, 104},
+                                  KXPICK_ID_FILTER_COMBO);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
     registerTabStop(s.filterCombo);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
@@ -122,8 +114,8 @@ void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelReque
     const int bw = layout.buttonWidth;
     if (s.nameEntryMode) {
         TQFILLRECT(dc, 206, 213, bw + 146, 19, s.fieldBackColour);
-        s.nameField =
-            createControl(0, "EDIT", kNameEditStyle, kx::Box{207, 215, bw + 144, 15}, kNameFieldId);
+        s.nameField = createControl(0, "EDIT", kNameEditStyle, kx::Box{207, 215, bw + 144, 15},
+                                    KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         setProperty(s.nameField, kPropSkinBorder, kPropSkinBorderValue);
         TQLIMITTEXTEDIT(s.nameField, kNameLimit);
@@ -132,20 +124,20 @@ void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelReque
     } else if (nameLabelRequested) {
         // A label: Tab skips it; the selection tracking writes the chosen path into it.
         s.nameField = createControl(WS_EX_STATICEDGE, "STATIC", kNameLabelStyle,
-                                    kx::Box{208, 214, bw + 143, 16}, kNameFieldId);
+                                    kx::Box{208, 214, bw + 143, 16}, KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
-        TQSETCOLOR(s.nameField, kLabelColourWhat, kSilver);
+        TQSETCOLOR(s.nameField, kColourLabelBack, kSilver);
     }
 }
 
 void createButtons(const std::vector<std::string>& captions, const kx::PickerLayout& layout) {
     auto& s = session();
-    s.buttonIdBase = kButtonIdBase;
+    s.buttonIdBase = KXPICK_ID_BUTTON_BASE;
     for (int k = 1; k <= layout.buttonCount; ++k) {
         const kx::Box box = layout.button(k);
         TQButtonOptions options{};
         options.bytes[kButtonOption3D] = 1;
-        s.buttonIds[k] = kButtonIdBase + k;
+        s.buttonIds[k] = KXPICK_ID_BUTTON_BASE + k;
         s.buttonHandles[k] = TQBUT3D(s.frameWindow, captions[k], s.defaultFont, box.left, box.top,
                                      box.width, box.height, s.buttonIds[k], options);
         registerTabStop(s.buttonHandles[k]);
@@ -185,26 +177,26 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     s.frameBitmap = TQCREATEMEMBMP(s.frameWindow, width, height);
     HDC dc = TQGETDC(s.frameWindow);
     if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
-    drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kEdgeEtched);
+    drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kSkinEdgeEtched);
 
     drawLabel(dc, request.fileLabel, kx::kFileLabel);
     drawLabel(dc, request.folderLabel, layout.folderLabel());
-    drawEdge(dc, kx::kFileBox, kEdgeBump);
+    drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
     createFileList(kx::Box{12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL)});
 
-    if (layout.wide) drawEdge(dc, layout.folderBox(), kEdgeBump);
+    if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
     if (!request.folderLabel.empty()) createFolderList();
 
     s.filterSelection = -1;
     drawLabel(dc, request.filterLabel, kx::kFilterLabel);
-    drawEdge(dc, kx::kFilterBox, kEdgeBump);
+    drawEdge(dc, kx::kFilterBox, kSkinEdgeBump);
     createFilterCombo();
     if (!request.filterList.empty()) fillFilters(request.filterList);
     if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
     s.appliedFilter = s.filterSelection;
 
     if (layout.wide) {
-        drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kEdgeBump : kEdgeEtched);
+        drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kSkinEdgeBump : kSkinEdgeEtched);
         drawLabel(dc, request.nameLabel, kx::kNameLabel);
     }
     createNameField(dc, layout, !request.nameLabel.empty());
