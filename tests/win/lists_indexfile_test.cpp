@@ -128,11 +128,13 @@ TEST_F(IndexFileTest, UnreadableIndexFilesGiveAnEmptyList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SendMessageA(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
+        s().resultPath = dir_.path() + "stale.txt";
         const std::string path =
             row.file ? dir_.write(row.file, row.bytes) : dir_.path() + "missing.kxi";
         SetFocus(frame_->frame);
         fill(path);
         EXPECT_EQ(kxtest::listTexts(list()), Names{});
+        EXPECT_EQ(s().resultPath, "") << "no button may return the file chosen before";
         EXPECT_EQ(selected(), LB_ERR);
         EXPECT_NE(GetFocus(), list());
         EXPECT_EQ(extent(), 184);
@@ -175,13 +177,15 @@ TEST_F(IndexFileTest, TheIndexListedLastIsNotReadAgain) {
     EXPECT_EQ(kxtest::listTexts(list()), (Names{"x", "y"}));
 }
 
-TEST_F(IndexFileTest, NewPickerOnTheLastIndexStartsEmpty) {
+// The last-listed setting an earlier picker left behind says nothing about a new list.
+TEST_F(IndexFileTest, NewPickerOnTheLastIndexListsItsKeys) {
     const std::string path = dir_.write("last.kxi", indexImage({"x"}));
     std::string last = path;
     settings::pickLastFile(last, 1);
     fill(path);
-    EXPECT_EQ(kxtest::listTexts(list()), Names{});
-    EXPECT_EQ(names(), Names{});
+    EXPECT_EQ(kxtest::listTexts(list()), Names{"x"});
+    EXPECT_EQ(names(), Names{"x"});
+    EXPECT_EQ(setting(settings::pickLastFile), path);
 }
 
 TEST_F(IndexFileTest, ClearedIndexSettingReturnsToTheFolder) {

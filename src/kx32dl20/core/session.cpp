@@ -56,6 +56,7 @@ void resetPickerSession(HWND owner) {
     s.driveCount = 0;
     s.folderNames.clear();
     s.fileNames.clear();
+    s.listedIndexFile.clear();
     s.filterMasks.clear();
     s.filterSelection = 0;
     s.appliedFilter = 0;

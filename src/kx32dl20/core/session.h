@@ -70,6 +70,7 @@ struct PickerSession {
     std::int32_t driveCount = 0;
     std::vector<std::string> folderNames;  // element 0 empty
     std::vector<std::string> fileNames;    // element 0 empty
+    std::string listedIndexFile;           // index file whose keys the file list holds, or ""
     std::vector<std::string> filterMasks;  // element 0 empty
     std::int32_t filterSelection = 0;
     std::int32_t appliedFilter = 0;

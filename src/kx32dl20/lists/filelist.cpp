@@ -13,64 +13,14 @@
 #include "casemap.h"
 #include "core/session.h"
 #include "filerules.h"
+#include "lists/indexlist.h"
 #include "lists/listfill.h"
 #include "platform/outside.h"
 #include "startspec.h"
 
 namespace {
 
-constexpr int kKeyLimit = 32767;
-constexpr int kIndexOpenMode = 12;
 constexpr int kDefaultExtent = 184;
-
-// Reads up to kKeyLimit keys of the index file into the list (as delivered) and fileNames
-// (trimmed). Returns the number of keys taken.
-int readIndexKeys(PickerSession& s, const std::string& path) {
-    if (!TQEXIST(path)) return 0;
-    KXBTHANDLE handle = 0;
-    int status = 0;
-    if (KXBTOPEN(path, kIndexOpenMode, handle, status) != 0) return 0;
-    const int keyCount = KXBTKEYNBR(handle);
-    if (keyCount <= 0) {
-        KXBTCLOSE(handle);
-        return 0;
-    }
-    const int limit = std::min(keyCount, kKeyLimit);
-    s.fileNames.assign(static_cast<size_t>(limit) + 1, std::string());
-
-    std::string key;
-    std::int32_t record = 0;
-    int taken = 0;
-    int result = KXBTFIRST(handle, key, record, status);
-    if (result == 0 && status == 0) {
-        // Keys are fixed-width: one allocation for all entries instead of one per entry.
-        SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(limit),
-                     static_cast<LPARAM>(limit) * static_cast<LPARAM>(key.size() + 1));
-    }
-    while (result == 0 && status == 0 && taken < limit) {
-        ++taken;
-        s.fileNames[static_cast<size_t>(taken)] = kx::trimKey(key);
-        TQADDSTRINGLISTBOX(s.fileList, key);
-        result = KXBTNEXT(handle, key, record, status);
-    }
-    KXBTCLOSE(handle);
-    return taken;
-}
-
-void fillFromIndexFile(PickerSession& s, const std::string& indexFile,
-                       std::optional<lists::RedrawPause>& pause) {
-    std::string lastIndexFile;
-    settings::pickLastFile(lastIndexFile, 0);
-    // The list already shows this index file's keys (or a new picker was opened on it): it
-    // is not read again.
-    if (lastIndexFile != indexFile) {
-        pause.emplace(s.fileList);
-        RESETLISTBOX(s.fileList);
-        if (readIndexKeys(s, indexFile) > 0) SetFocus(s.fileList);
-    }
-    std::string stored = indexFile;
-    settings::pickLastFile(stored, 1);
-}
 
 // Collects the names that pass into names[1..]; names[0] stays empty.
 void scanFolder(PickerSession& s, std::vector<std::string>& names) {
@@ -189,6 +139,7 @@ void fillFileList(HWND& /*frame*/) {
         fillFromIndexFile(s, indexFile, pause);
     } else {
         pause.emplace(s.fileList);
+        s.listedIndexFile.clear();
         extent = fillFromFolder(s);
     }
     SendMessageA(s.fileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);

@@ -5,7 +5,35 @@
 
 #include "core/session.h"
 #include "filerules.h"
+#include "keypaths.h"
 #include "platform/outside.h"
+
+namespace {
+
+// Label and preview follow the path, not every selection notification.
+void showResultPath(PickerSession& s) {
+    if (s.resultPath == s.shownPath) return;
+    if (!s.nameEntryMode && s.nameField) TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath));
+    s.shownPath = s.resultPath;
+    if (s.hasPreview) {
+        // Sent, not posted: the pane has its new picture before the repaint is asked for.
+        SendMessageA(s.previewPane, WM_USER, 0, 0);
+        invalidatePreview();
+    }
+}
+
+}  // namespace
+
+std::string entryFolder() {
+    const PickerSession& s = session();
+    // A key names a file of the folder the picker shows; the filter that chose the index
+    // file is no part of its path.
+    if (!s.listedIndexFile.empty()) return kx::maskFolder(s.searchMask);
+    std::string folder;
+    std::string name;
+    TQSPLITN(s.fileMask, folder, name);
+    return folder;
+}
 
 void trackSelection(HWND& /*frame*/) {
     PickerSession& s = session();
@@ -16,20 +44,14 @@ void trackSelection(HWND& /*frame*/) {
     const size_t element = static_cast<size_t>(s.fileSelection) + 1;
     if (element >= s.fileNames.size()) return;
 
-    std::string folder;
-    std::string name;
-    TQSPLITN(s.fileMask, folder, name);
-    s.resultPath = folder + s.fileNames[element];
-    // Label and preview follow the path, not every selection notification.
-    if (s.resultPath == s.shownPath) return;
+    s.resultPath = entryFolder() + s.fileNames[element];
+    showResultPath(s);
+}
 
-    if (!s.nameEntryMode && s.nameField) TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath));
-    s.shownPath = s.resultPath;
-    if (s.hasPreview) {
-        // Sent, not posted: the pane has its new picture before the repaint is asked for.
-        SendMessageA(s.previewPane, WM_USER, 0, 0);
-        invalidatePreview();
-    }
+void clearSelectionPath() {
+    PickerSession& s = session();
+    s.resultPath.clear();
+    showResultPath(s);
 }
 
 void invalidatePreview() {
