@@ -6,6 +6,7 @@
 
 #include "api/settings.h"
 #include "core/session.h"
+#include "keypaths.h"
 #include "kx32dl20.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
@@ -127,12 +128,17 @@ LRESULT onFilterCommand() {
     s.filterMask = element >= 0 && element < static_cast<int>(s.filterMasks.size())
                        ? s.filterMasks[element]
                        : std::string();
+    // The filter chooses the list's source: a mask with the marker names an index file, found
+    // in the picker's folder when the name is relative; any other mask lists the folder, which
+    // ends an earlier index choice.
     std::string marker;
     KXMMNAME(marker, 0);
+    std::string indexFile;
     if (kx::firstPosition(s.filterMask, marker) > 0) {
-        std::string indexFile = DBNAME(s.filterMask, kIndexFileLetter);
-        settings::pickInFile(indexFile, 1);
+        indexFile =
+            kx::indexFileIn(kx::maskFolder(s.searchMask), DBNAME(s.filterMask, kIndexFileLetter));
     }
+    settings::pickInFile(indexFile, 1);
     HWND frame = s.frameWindow;
     fillFileList(frame);
     trackSelection(frame);
@@ -208,8 +214,7 @@ void acceptSelection() {
             const LRESULT got = SendMessageA(s.fileList, LB_GETSELITEMS, count,
                                              reinterpret_cast<LPARAM>(selected.data()));
             selected.resize(got > 0 && got <= count ? static_cast<std::size_t>(got) : 0);
-            std::string folder, name;
-            TQSPLITN(s.fileMask, folder, name);
+            const std::string folder = entryFolder();
             s.resultPath.clear();
             for (int index : selected) {
                 const auto element = static_cast<std::size_t>(index) + 1;
