@@ -182,7 +182,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     drawLabel(dc, request.fileLabel, kx::kFileLabel);
     drawLabel(dc, request.folderLabel, layout.folderLabel());
     drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
-    createFileList(kx::Box{12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL)});
+    createFileList(kx::kFileList);
 
     if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
     if (!request.folderLabel.empty()) createFolderList();
