@@ -65,6 +65,7 @@ void resetPickerSession(HWND owner) {
     s.previewCrossed = 0;
 
     // Results.
+    s.pickerClosing = false;
     s.pressedButton = 0;
     s.resultPath.clear();
     s.nameText.clear();

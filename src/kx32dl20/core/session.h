@@ -79,6 +79,7 @@ struct PickerSession {
     std::int32_t previewCrossed = 0;
 
     // Results.
+    bool pickerClosing = false;  // the picker has posted its own quit: later commands are ignored
     std::uint8_t pressedButton = 0;
     std::string resultPath;
     std::string nameText;
