@@ -46,7 +46,9 @@ void navigateFolder() {
     // No selected entry: there is nothing to open.
     if (k <= 0) return;
     s.previewCrossed = 0;
-    s.fileSelection = k;
+    // The entry's number is not taken as the file selection: where no refill follows (a parent
+    // entry with no folder above), the file list still shows its own selection, and Enter in
+    // the name field copies that entry.
 
     if (k <= s.driveCount) {
         if (static_cast<size_t>(k) > s.driveLetters.size()) return;
