@@ -59,6 +59,7 @@ void fillEveryField(PickerSession& s) {
     s.hiddenExtension = ".GIF";
     s.shownPath = "C:\\PICS\\A.GIF";
     s.previewCrossed = -1;
+    s.shownCrossed = -1;
     s.pickerClosing = true;
     s.pressedButton = 3;
     s.resultPath = "C:\\PICS\\A.GIF";
@@ -116,6 +117,7 @@ TEST(PickerSessionReset, PerPickerFieldsStartAgain) {
     EXPECT_EQ(s.hiddenExtension, "");
     EXPECT_EQ(s.shownPath, "");
     EXPECT_EQ(s.previewCrossed, 0);
+    EXPECT_EQ(s.shownCrossed, 0);
     EXPECT_FALSE(s.pickerClosing);
     EXPECT_EQ(s.pressedButton, 0);
     EXPECT_EQ(s.resultPath, "");

@@ -63,6 +63,7 @@ void resetPickerSession(HWND owner) {
     s.hiddenExtension.clear();
     s.shownPath.clear();
     s.previewCrossed = 0;
+    s.shownCrossed = 0;
 
     // Results.
     s.pickerClosing = false;

@@ -7,8 +7,9 @@
 #include "filerules.h"
 #include "platform/outside.h"
 
-void trackSelection(HWND& /*frame*/) {
-    PickerSession& s = session();
+namespace {
+
+void followSelection(PickerSession& s) {
     s.fileSelection = GETCURSELLISTBOX(s.fileList);
     if (s.fileSelection < 0) return;
     // An entry with no name behind it (a list changed behind the picker's back) names no
@@ -32,10 +33,26 @@ void trackSelection(HWND& /*frame*/) {
     }
 }
 
+}  // namespace
+
+void trackSelection(HWND& /*frame*/) {
+    PickerSession& s = session();
+    followSelection(s);
+    // The same path brings no repaint, yet the cross may have been cleared meanwhile.
+    showPreviewCross();
+}
+
 void invalidatePreview() {
     PickerSession& s = session();
     // InvalidateRect with no window would repaint every window on the desktop.
     if (!IsWindow(s.previewPane)) return;
     GetClientRect(s.previewPane, &s.scratchRect);
     InvalidateRect(s.previewPane, &s.scratchRect, TRUE);
+    s.shownCrossed = s.previewCrossed;
+}
+
+void showPreviewCross() {
+    PickerSession& s = session();
+    if (!s.hasPreview || (s.previewCrossed != 0) == (s.shownCrossed != 0)) return;
+    invalidatePreview();
 }

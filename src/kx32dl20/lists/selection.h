@@ -4,3 +4,6 @@
 
 void trackSelection(HWND& frame);
 void invalidatePreview();
+// Repaints the preview pane when previewCrossed differs from the cross it was last painted
+// with, for changes of the cross that bring no new picture.
+void showPreviewCross();
