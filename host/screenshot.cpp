@@ -41,27 +41,38 @@ bool saveWindowPicture(HWND window, const std::string& path, std::string& error)
         return false;
     }
 
-    // Top-down 32-bit pixels copied from the screen: what the user sees, caption included.
-    kx::WindowDc screen(nullptr);
-    kx::MemoryDc memory(screen.get());
+    // The window's own pixels, caption and children included, read through its window DC: the
+    // screen gets them only when the display driver next flushes the window (under Wine up to
+    // tens of milliseconds after a paint), so a copy of the screen can miss what was just drawn.
+    kx::WindowDc source(window, true);
+    if (!source.get()) {
+        error = "no window DC";
+        return false;
+    }
+    kx::MemoryDc memory(source.get());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biHeight = -height;  // top-down rows
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     kx::GdiObject<HBITMAP> dib(
-        CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!dib.get() || !memory.get()) {
+        CreateDIBSection(source.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dib.get() || !bits || !memory.get()) {
         error = "no bitmap for the picture";
         return false;
     }
-    const HGDIOBJ old = SelectObject(memory.get(), dib.get());
-    BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY);
-    GdiFlush();
-    SelectObject(memory.get(), old);
+    {
+        const kx::SelectGuard chosen(memory.get(), dib.get());
+        if (!chosen.selected() ||
+            !BitBlt(memory.get(), 0, 0, width, height, source.get(), 0, 0, SRCCOPY)) {
+            error = "copying the window's pixels failed";
+            return false;
+        }
+        GdiFlush();
+    }
 
     kx::ComPtr<IWICImagingFactory> factory;
     HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,

@@ -1,4 +1,4 @@
-// Pictures of a window as it is on the screen.
+// Pictures of a window as the window holds it.
 #pragma once
 #include <windows.h>
 
@@ -6,8 +6,9 @@
 
 namespace kxpick {
 
-// Copies the window's rectangle (caption and frame included) from the screen and writes it as
-// PNG (or as a bitmap file when path ends in .bmp) through WIC. false with a reason on failure.
+// Copies the whole window (caption, frame and child windows included) from its own window DC
+// and writes it as PNG (or as a bitmap file when path ends in .bmp) through WIC. false with a
+// reason on failure.
 bool saveWindowPicture(HWND window, const std::string& path, std::string& error);
 
 }  // namespace kxpick

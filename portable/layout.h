@@ -13,6 +13,9 @@ constexpr int kUpperBoxesBottom = 188;  // 24 + 164: the file and folder boxes e
 constexpr int kMinPreviewHeight = 16;   // below this no preview pane is created
 
 constexpr Box kFileBox{10, 24, 184, 164};
+// The file list fills the inside of its box's 2-pixel edge and ends there, above the filter
+// label; its horizontal scroll bar is part of that height.
+constexpr Box kFileList{12, 26, 180, 160};
 constexpr Box kFolderBox{204, 24, 139, 164};
 constexpr Box kFilterBox{10, 210, 184, 24};
 constexpr Point kFileLabel{13, 9};

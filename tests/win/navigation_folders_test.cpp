@@ -128,12 +128,14 @@ TEST_F(NavigationTest, ParentEntryAtADriveRootChangesNothing) {
     for (const char* text : {"C|\x08", "C:|\x0A"})
         SendMessageA(frame_->folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessageA(frame_->fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("untouched"));
+    SendMessageA(frame_->fileList, LB_SETCURSEL, 0, 0);
+    s().fileSelection = 0;
     SendMessageA(frame_->folderList, LB_SETCURSEL, 1, 0);
 
     navigateFolder();
     EXPECT_EQ(s().searchMask, "C:\\*.*");
     EXPECT_EQ(s().currentFolderName, ".x");
-    EXPECT_EQ(s().fileSelection, 2);
+    EXPECT_EQ(s().fileSelection, 0) << "the file list's selection, not the folder entry's number";
     EXPECT_EQ(kxtest::listTexts(frame_->folderList), (Names{"C|\x08", "C:|\x0A"}));
     EXPECT_EQ(files(), Names{"untouched"});
 }

@@ -7,6 +7,7 @@
 
 #include "core/session.h"
 #include "folders.h"
+#include "platform/outside.h"
 #include "scripted.h"
 
 using kxtest::PickerScript;
@@ -98,6 +99,67 @@ TEST_F(PickerListsTest, EnterAndDoubleClickOnTheFolderListNavigate) {
     EXPECT_EQ(filesInOld, Names{"o.txt"});
     EXPECT_EQ(maskAfterUp, pics_ + "*.*");
     EXPECT_EQ(filesAfterUp, (Names{"a.txt", "b.txt", "c.txt"}));
+}
+
+// The process's working directory for the length of a test.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& folder) {
+        GetCurrentDirectoryA(MAX_PATH, before_);
+        ok_ = SetCurrentDirectoryA(folder.c_str()) != 0;
+    }
+    ~WorkingDirectory() { SetCurrentDirectoryA(before_); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    char before_[MAX_PATH] = {};
+    bool ok_ = false;
+};
+
+// A start spec without a backslash lists the working directory; its parent entry has no folder
+// above it to go to, so opening it changes nothing, and the file list's selection stays the one
+// that Enter in the file list and the accept take.
+TEST_F(PickerListsTest, ParentEntryWithNoFolderAboveKeepsTheFileSelection) {
+    const TempFolder here = kxtest::makeFolder(
+        "here", {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "h.txt"});
+    const WorkingDirectory inside(here.path());
+    ASSERT_TRUE(inside.ok());
+    PickRequest r = request("*.*");
+    r.nameLabel = "Name";
+    r.nameMode = 1;
+    std::string copied;
+    PickerScript script;
+    script
+        .then([] {
+            const auto& s = session();
+            int parent = -1;
+            for (std::size_t i = 1; i < s.folderNames.size(); ++i)
+                if (s.folderNames[i].front() == '.')
+                    parent = s.driveCount + static_cast<int>(i) - 1;
+            ASSERT_GE(parent, 0) << "no parent entry";
+            SetFocus(s.folderList);
+            SendMessageA(s.folderList, LB_SETCURSEL, static_cast<WPARAM>(parent), 0);
+        })
+        .key(VK_RETURN)
+        .then([] {
+            const auto& s = session();
+            EXPECT_EQ(s.searchMask, "*.*");
+            EXPECT_EQ(SendMessageA(s.fileList, LB_GETCURSEL, 0, 0), 0);
+            EXPECT_EQ(s.fileSelection, 0);
+            SetFocus(s.fileList);
+        })
+        .key(VK_RETURN)
+        .then([&] { copied = TQGETCTLTEXT(session().nameField); })
+        .click(2);
+    const PickResult result = kxtest::runPicker(r, "", script);
+    EXPECT_EQ(copied, "a.txt");
+    EXPECT_EQ(result.button, 2);
+    EXPECT_EQ(result.nameText, "a.txt");
+    EXPECT_EQ(result.chosenPath, "a.txt");
+    EXPECT_NE(GetFileAttributesA((here.path() + result.chosenPath).c_str()),
+              INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_F(PickerListsTest, PrefixSelectsItsFileAndTheLabelShowsThePathExactly) {

@@ -172,6 +172,51 @@ TEST_F(PickerCommandsTest, PrefixAndHiddenExtensionMakeTheResultPath) {
     }
 }
 
+// Clicks queued behind the one that ends the picker find it closed: the results are those of
+// the first press.
+TEST_F(PickerCommandsTest, CommandsQueuedBehindTheEndingButtonChangeNothing) {
+    const auto photos = kxtest::makeFolder("queued", {"Photo.JPG", "Zebra.JPG"});
+    const std::string p = photos.path();
+    struct Row {
+        const char* name;
+        int first;
+        int later;
+        std::string path;  // "" : no file expected
+    };
+    const Row rows[] = {
+        {"Open twice", 2, 2, p + "Photo.JPG"},
+        {"Open, then Other", 2, 3, p + "Photo.JPG"},
+        {"Cancel, then Open", 1, 2, p + "Photo"},
+        {"Open, then a close request", 2, 0, p + "Photo.JPG"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PickRequest r = request(2);  // names shown without their extension
+        r.startSpec = p + "*.*";
+        PickerScript script;
+        script.then([&] {
+            const auto& s = session();
+            PostMessageA(s.buttonHandles[row.first], BM_CLICK, 0, 0);
+            if (row.later) {
+                PostMessageA(s.buttonHandles[row.later], BM_CLICK, 0, 0);
+            } else {
+                PostMessageA(s.frameWindow, WM_CLOSE, 0, 0);
+            }
+            // A selection change queued behind them too.
+            PostMessageA(s.fileList, LB_SETCURSEL, 1, 0);
+            PostMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(1, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(s.fileList));
+        });
+        const PickResult result = kxtest::runPicker(r, "typed", script);
+        EXPECT_EQ(result.button, row.first);
+        EXPECT_EQ(result.chosenPath, row.path);
+        EXPECT_EQ(result.nameText, "typed");
+        if (row.first != 1) {
+            EXPECT_NE(GetFileAttributesA(result.chosenPath.c_str()), INVALID_FILE_ATTRIBUTES);
+        }
+    }
+}
+
 TEST_F(PickerCommandsTest, PreviewWithNameEntryReturnsTheMaskWithTheHiddenExtension) {
     const auto photos = kxtest::makeFolder("masked", {"Photo.JPG"});
     PickRequest r = request(2);

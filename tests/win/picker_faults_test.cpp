@@ -164,16 +164,29 @@ TEST_F(PickerFaultsTest, FailingMessageLoopEndsWithANormalTeardown) {
     EXPECT_TRUE(IsWindowEnabled(owner.window));
 }
 
+// What a host's own message loop finds after the call: the exit code of a quit message waiting
+// for it, or -1 when none came.
+long long quitInHostLoop() {
+    MSG message;
+    for (int i = 0; i < 10000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (message.message == WM_QUIT) return static_cast<long long>(message.wParam);
+        DispatchMessageA(&message);
+    }
+    return -1;
+}
+
 TEST_F(PickerFaultsTest, CloseRequestsEndThePickerLikeAQuit) {
     struct Row {
         const char* name;
         UINT message;
         WPARAM wParam;
+        long long hostQuit;  // the quit the host's loop sees afterwards; -1 none
     };
     const Row rows[] = {
-        {"WM_CLOSE", WM_CLOSE, 0},
-        {"system close command", WM_SYSCOMMAND, SC_CLOSE},
-        {"quit message from the host", WM_QUIT, 0},
+        {"WM_CLOSE", WM_CLOSE, 0, -1},
+        {"system close command", WM_SYSCOMMAND, SC_CLOSE, -1},
+        {"quit message from the host", WM_QUIT, 0, 0},
+        {"quit message from the host with its exit code", WM_QUIT, 7, 7},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -186,18 +199,111 @@ TEST_F(PickerFaultsTest, CloseRequestsEndThePickerLikeAQuit) {
             frame = session().frameWindow;
             EXPECT_FALSE(IsWindowEnabled(owner.window));
             if (row.message == WM_QUIT) {
-                PostQuitMessage(0);
+                PostQuitMessage(static_cast<int>(row.wParam));
             } else {
                 PostMessageA(frame, row.message, row.wParam, 0);
             }
         });
-        const PickResult result = kxtest::runPicker(r, "kept", script);
+        PickResult result;
+        long long hostQuit = -2;
+        kxtest::runScripted(script, [&] {
+            result = pickFile(r, "kept");
+            hostQuit = quitInHostLoop();
+        });
         EXPECT_EQ(result.button, 0);
         EXPECT_TRUE(result.written);
         EXPECT_EQ(result.chosenPath, folder.path() + "a.txt");
         EXPECT_EQ(result.nameText, "kept");
         EXPECT_FALSE(IsWindow(frame)) << "torn down after the loop";
         EXPECT_TRUE(IsWindowEnabled(owner.window));
+        // The host's quit is the host's: handed on; the picker's own is not.
+        EXPECT_EQ(hostQuit, row.hostQuit);
+    }
+}
+
+// A host shutting down while a picker is open: KXPICKF returns, the host's variables are
+// written, and the host's loop then gets the quit with its exit code.
+TEST_F(PickerFaultsTest, HostQuitReachesTheHostLoopAfterTheCall) {
+    BSTR chosen = nullptr;
+    BSTR name = SysAllocStringByteLen("kept", 4);
+    int32_t button = -1;
+    long long seen = -2;
+    PickerScript script;
+    script.then([] { PostQuitMessage(42); });
+    kxtest::runScripted(script, [&] {
+        const std::string spec = folder.path() + "*.*";
+        button = KXPICKF(nullptr, kx32dl20::text(spec), kx32dl20::text("Quit"), nullptr,
+                         kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"), nullptr, nullptr,
+                         nullptr, nullptr, 0, &chosen, &name);
+        seen = quitInHostLoop();
+    });
+    EXPECT_EQ(button, 0);
+    EXPECT_EQ(seen, 42);
+    const std::string path = kx32dl20::bytes(chosen);
+    EXPECT_EQ(path, folder.path() + "a.txt");
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(kx32dl20::bytes(name), "kept");
+    SysFreeString(chosen);
+    SysFreeString(name);
+}
+
+// Each call uses up the requests made for it, whichever way it ends, so a host that asks
+// before every picker gets what it asked for, and one that does not gets no leftover.
+TEST_F(PickerFaultsTest, OneShotRequestsAreUsedUpByEveryCall) {
+    enum class Path { frameRefused, nestedRefused, shown };
+    struct Row {
+        const char* name;
+        Path path;
+    };
+    const Row rows[] = {
+        {"the frame cannot be created", Path::frameRefused},
+        {"a nested call is refused", Path::nestedRefused},
+        {"a picker is shown", Path::shown},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto ask = [] {
+            KXPICKMULTI(1);
+            KXNOTICONISE(1);
+        };
+        if (row.path == Path::frameRefused) {
+            ask();
+            refusal = SetWindowsHookExA(WH_CBT, refuseFrames, nullptr, GetCurrentThreadId());
+            ASSERT_NE(refusal, nullptr);
+            kxtest::runPicker(request(), "", PickerScript{}, 300);
+            UnhookWindowsHookEx(refusal);
+            EXPECT_EQ(KXPICKMULTI(0), 0) << "left pending";
+            EXPECT_EQ(KXNOTICONISE(0), 0) << "left pending";
+        } else if (row.path == Path::nestedRefused) {
+            PickerScript script;
+            script
+                .then([&] {
+                    ask();
+                    EXPECT_FALSE(pickFile(request(), "").written);
+                    EXPECT_EQ(KXPICKMULTI(0), 0) << "left pending";
+                    EXPECT_EQ(KXNOTICONISE(0), 0) << "left pending";
+                })
+                .click(1);
+            kxtest::runPicker(request(), "", script);
+        } else {
+            ask();
+            PickerScript script;
+            script.then([] { EXPECT_EQ(session().multiSelect, 1); }).click(1);
+            kxtest::runPicker(request(), "", script);
+            EXPECT_EQ(KXPICKMULTI(0), 0) << "left pending";
+            EXPECT_EQ(KXNOTICONISE(0), 0) << "left pending";
+        }
+
+        // The host asks for multi-select again for its next picker, and gets it.
+        KXPICKMULTI(1);
+        PickerScript next;
+        next.then([] {
+                EXPECT_EQ(session().multiSelect, 1);
+                EXPECT_TRUE(GetWindowLongA(session().fileList, GWL_STYLE) & LBS_MULTIPLESEL);
+            })
+            .click(1);
+        kxtest::runPicker(request(), "", next);
+        EXPECT_EQ(KXPICKMULTI(0), 0);
     }
 }
 

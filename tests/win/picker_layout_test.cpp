@@ -170,6 +170,49 @@ TEST_F(PickerLayoutTest, ControlsSitAtTheirPlacesWithTheirIdsAndStyles) {
     }
 }
 
+// The file list stays inside the edge of its box (2 pixels), so the filter label below the box
+// is seen; the label text's own colour must be there, above where a longer list used to end.
+TEST_F(PickerLayoutTest, FileListEndsInsideItsBoxAndTheFilterLabelShows) {
+    const LayoutRow rows[] = {
+        {"narrow", "", "", "", 0, false},
+        {"wide with everything", "Folders", "Name", "Preview", 1, true},
+    };
+    const kx::Box inside{kx::kFileBox.left + 2, kx::kFileBox.top + 2, kx::kFileBox.width - 4,
+                         kx::kFileBox.height - 4};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PickRequest r = request();
+        r.folderLabel = row.folderLabel;
+        r.nameLabel = row.nameLabel;
+        r.previewLabel = row.previewLabel;
+        r.nameMode = row.nameMode;
+        PickerScript script;
+        script
+            .then([&] {
+                const auto& s = session();
+                const RECT box = kxtest::clientBox(s.fileList);
+                EXPECT_EQ(box.left, inside.left) << boxText(box);
+                EXPECT_EQ(box.top, inside.top) << boxText(box);
+                EXPECT_EQ(box.right, inside.width) << boxText(box);
+                // The list may round its height down to whole rows, never past the edge.
+                EXPECT_LE(box.top + box.bottom, inside.top + inside.height) << boxText(box);
+                EXPECT_GT(box.top + box.bottom, inside.top + inside.height - 16) << boxText(box);
+                const RECT label{kx::kFilterLabel.x, kx::kFilterLabel.y, kx::kFilterLabel.x + 30,
+                                 inside.top + inside.height + 16};
+                RECT overlap{};
+                EXPECT_FALSE(IntersectRect(&overlap, &label, &box)) << boxText(box);
+
+                RedrawWindow(s.frameWindow, nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+                const kxtest::Capture shot = kxtest::captureClient(s.frameWindow);
+                EXPECT_GT(shot.count(label, TQGETSYSCOLOR(kSkinLabelText)), 5)
+                    << "the filter label's text";
+            })
+            .click(1);
+        EXPECT_EQ(kxtest::runPicker(r, "", script).button, 1);
+    }
+}
+
 TEST_F(PickerLayoutTest, FrameSizeFollowsTheClientSizeAndTheSystemMetrics) {
     PickRequest r = request();
     const int bw = captionWidth(r.buttonCaptions) + 40;

@@ -60,6 +60,8 @@ void fillEveryField(PickerSession& s) {
     s.hiddenExtension = ".GIF";
     s.shownPath = "C:\\PICS\\A.GIF";
     s.previewCrossed = -1;
+    s.shownCrossed = -1;
+    s.pickerClosing = true;
     s.pressedButton = 3;
     s.resultPath = "C:\\PICS\\A.GIF";
     s.nameText = "name";
@@ -117,6 +119,8 @@ TEST(PickerSessionReset, PerPickerFieldsStartAgain) {
     EXPECT_EQ(s.hiddenExtension, "");
     EXPECT_EQ(s.shownPath, "");
     EXPECT_EQ(s.previewCrossed, 0);
+    EXPECT_EQ(s.shownCrossed, 0);
+    EXPECT_FALSE(s.pickerClosing);
     EXPECT_EQ(s.pressedButton, 0);
     EXPECT_EQ(s.resultPath, "");
     EXPECT_EQ(s.nameText, "");

@@ -64,8 +64,10 @@ void resetPickerSession(HWND owner) {
     s.hiddenExtension.clear();
     s.shownPath.clear();
     s.previewCrossed = 0;
+    s.shownCrossed = 0;
 
     // Results.
+    s.pickerClosing = false;
     s.pressedButton = 0;
     s.resultPath.clear();
     s.nameText.clear();

@@ -78,8 +78,10 @@ struct PickerSession {
     std::string hiddenExtension;
     std::string shownPath;
     std::int32_t previewCrossed = 0;
+    std::int32_t shownCrossed = 0;  // previewCrossed as the pane was last asked to paint it
 
     // Results.
+    bool pickerClosing = false;  // the picker has posted its own quit: later commands are ignored
     std::uint8_t pressedButton = 0;
     std::string resultPath;
     std::string nameText;

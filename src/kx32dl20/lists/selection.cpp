@@ -35,8 +35,9 @@ std::string entryFolder() {
     return folder;
 }
 
-void trackSelection(HWND& /*frame*/) {
-    PickerSession& s = session();
+namespace {
+
+void followSelection(PickerSession& s) {
     s.fileSelection = GETCURSELLISTBOX(s.fileList);
     if (s.fileSelection < 0) return;
     // An entry with no name behind it (a list changed behind the picker's back) names no
@@ -48,10 +49,19 @@ void trackSelection(HWND& /*frame*/) {
     showResultPath(s);
 }
 
+}  // namespace
+
 void clearSelectionPath() {
     PickerSession& s = session();
     s.resultPath.clear();
     showResultPath(s);
+}
+
+void trackSelection(HWND& /*frame*/) {
+    PickerSession& s = session();
+    followSelection(s);
+    // The same path brings no repaint, yet the cross may have been cleared meanwhile.
+    showPreviewCross();
 }
 
 void invalidatePreview() {
@@ -60,4 +70,11 @@ void invalidatePreview() {
     if (!IsWindow(s.previewPane)) return;
     GetClientRect(s.previewPane, &s.scratchRect);
     InvalidateRect(s.previewPane, &s.scratchRect, TRUE);
+    s.shownCrossed = s.previewCrossed;
+}
+
+void showPreviewCross() {
+    PickerSession& s = session();
+    if (!s.hasPreview || (s.previewCrossed != 0) == (s.shownCrossed != 0)) return;
+    invalidatePreview();
 }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "api/settings.h"
 #include "core/session.h"
 #include "kx32dl20.h"
 #include "picker/classes.h"
@@ -77,8 +76,7 @@ void fillFilters(const std::string& filterList) {
 void createFileList(const kx::Box& box) {
     auto& s = session();
     s.fileListId = KXPICK_ID_FILE_LIST;
-    const bool multi = settings::pickMulti(0) != 0;
-    s.multiSelect = multi ? 1 : 0;
+    const bool multi = s.multiSelect != 0;  // the request was taken at the call's start
     s.fileList = createControl(0, "LISTBOX", kFileListStyle | (multi ? LBS_MULTIPLESEL : 0), box,
                                KXPICK_ID_FILE_LIST);
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
@@ -182,7 +180,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     drawLabel(dc, request.fileLabel, kx::kFileLabel);
     drawLabel(dc, request.folderLabel, layout.folderLabel());
     drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
-    createFileList(kx::Box{12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL)});
+    createFileList(kx::kFileList);
 
     if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
     if (!request.folderLabel.empty()) createFolderList();

@@ -41,9 +41,16 @@ struct CallState {
     kx::PickerLayout layout;
 };
 
-void takeArguments(const PickRequest& request, const std::string& nameInOut, CallState& call) {
+// The one-shot requests belong to this call whatever becomes of it, so both are taken first:
+// a call that fails later must not hand them on to the host's next picker.
+void takeOneShotRequests() {
     auto& s = session();
     s.notIconise = settings::notIconise(0);
+    s.multiSelect = settings::pickMulti(0) != 0 ? 1 : 0;
+}
+
+void takeArguments(const PickRequest& request, const std::string& nameInOut, CallState& call) {
+    auto& s = session();
     s.defaultFont = TQDEFAULTFONT();
     s.fieldBackColour = RGB(255, 255, 255);
 
@@ -131,17 +138,34 @@ void showAndFill() {
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
 }
 
-void runModalLoop() {
+// How the modal loop ended: by a quit message (with its exit code) or by an error.
+struct LoopEnd {
+    bool quit = false;
+    WPARAM exitCode = 0;
+};
+
+LoopEnd runModalLoop() {
     MSG message{};
     // 0 is the quit message; -1 an error that would repeat for ever if the loop went on.
     for (;;) {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) break;
+        if (got == 0) return LoopEnd{true, message.wParam};
+        if (got == -1) return LoopEnd{};
         if (!DLDIALOGMESSAGE(session().frameWindow, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
     }
+}
+
+// A quit the picker did not post is the host's (its thread is shutting down): it was taken
+// out of the queue by the picker's loop, so it goes back in for the host's own loop, as the
+// system's modal loops do. The picker's own quit carries 0, so a host's code posted on top of
+// it is still handed on.
+void handOnHostQuit(const LoopEnd& end) {
+    if (!end.quit) return;
+    if (session().pickerClosing && end.exitCode == 0) return;
+    PostQuitMessage(static_cast<int>(end.exitCode));
 }
 
 void tearDown(const CallState& call) {
@@ -181,10 +205,17 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     auto& s = session();
     // One picker at a time: a second call (from another host window's handler while this one
     // runs) would overwrite the running picker's state.
-    if (s.pickerRunning) return PickResult{};
+    // Its one-shot requests are used up all the same: they were meant for this call, and one
+    // left pending would change a later picker the host did not ask to change.
+    if (s.pickerRunning) {
+        settings::notIconise(0);
+        settings::pickMulti(0);
+        return PickResult{};
+    }
     RunningFlag running;
 
     resetPickerSession(request.owner);
+    takeOneShotRequests();
     CallState call;
     takeArguments(request, nameInOut, call);
     const bool wide = s.nameEntryMode || call.nameLabelRequested || call.folderListRequested;
@@ -193,14 +224,16 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     s.frameWindow = createFrame(call);
     if (!s.frameWindow) return results();  // nothing could end a loop without a frame
 
+    LoopEnd end;
     try {
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         showAndFill();
-        runModalLoop();
+        end = runModalLoop();
     } catch (...) {
         // Out of memory inside the picker: still tear down and hand back what there is.
     }
     tearDown(call);
+    handOnHostQuit(end);
     return results();
 }

@@ -149,6 +149,9 @@ LRESULT onFilterCommand() {
 LRESULT onCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto& s = session();
     if (s.buttonIdBase == 0) return 0;  // still building: ignored
+    // Already ended (a second click queued behind the first, a late notification): the results
+    // stay those of the press that ended it.
+    if (s.pickerClosing) return 0;
     const unsigned id = LOWORD(wParam);
     const unsigned code = HIWORD(wParam);
     if (id > static_cast<unsigned>(s.buttonIdBase)) return onButton(id);
@@ -161,14 +164,14 @@ LRESULT onCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 // The frame has no close box, but Alt+F4, the host or the system can still ask it to close:
 // end the picker as a quit does and leave the destruction to the teardown after the loop.
 LRESULT onClose() {
-    closePicker();
+    if (!session().pickerClosing) closePicker();
     return 0;
 }
 
 // Destroyed from outside while the loop runs (its owner went away, for instance): end the
 // loop, or it would wait for ever. The teardown clears frameWindow before it destroys it.
 LRESULT onDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window == session().frameWindow) closePicker();
+    if (window == session().frameWindow && !session().pickerClosing) closePicker();
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -232,6 +235,7 @@ void acceptSelection() {
 }
 
 void closePicker() {
+    session().pickerClosing = true;
     releaseItemBackground();
     PostQuitMessage(0);
     if (session().ownerWindow) EnableWindow(session().ownerWindow, TRUE);

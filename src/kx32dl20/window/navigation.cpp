@@ -46,7 +46,10 @@ void navigateFolder() {
     // No selected entry: there is nothing to open.
     if (k <= 0) return;
     s.previewCrossed = 0;
-    s.fileSelection = k;
+    showPreviewCross();  // also where no refill follows
+    // The entry's number is not taken as the file selection: where no refill follows (a parent
+    // entry with no folder above), the file list still shows its own selection, and that is the
+    // entry a later Enter in the file list or an accept takes.
 
     if (k <= s.driveCount) {
         if (static_cast<size_t>(k) > s.driveLetters.size()) return;
