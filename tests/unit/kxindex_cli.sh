@@ -115,7 +115,7 @@ expect_exit 1 "build long key" kx build "$work/long.txt" "$work/long.idx"
 expect_exit 1 "build missing list" kx build "$work/none.txt" "$work/none.idx"
 
 # Usage errors.
-expect_exit 2 "no arguments" "$tool"
+expect_exit 2 "no arguments" kx
 grep -q usage "$work/err" || fail "no usage text"
 expect_exit 2 "unknown command" kx list "$work/good.idx"
 expect_exit 2 "missing argument" kx build "$work/keys.txt"
