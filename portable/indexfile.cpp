@@ -117,13 +117,16 @@ IndexStatus IndexReader::next(std::uint32_t count, std::string& keys) {
     keys.clear();
     if (failed_ != IndexStatus::Ok) return failed_;
     const std::uint32_t taken = std::min(count, keysLeft());
-    const std::size_t bytes = std::size_t(taken) * width_;
+    // In 64 bits: a 32-bit size_t cannot hold every batch a header allows.
+    const std::uint64_t wanted = std::uint64_t(taken) * width_;
     try {
-        keys.resize(bytes);
+        if (wanted > keys.max_size()) throw std::bad_alloc();
+        keys.resize(static_cast<std::size_t>(wanted));
     } catch (const std::bad_alloc&) {
         failed_ = IndexStatus::TooLarge;
         return failed_;
     }
+    const auto bytes = static_cast<std::size_t>(wanted);
     // The size was checked at open; a short read means the file changed since.
     if (bytes > 0 && !file_.read(keys.data(), static_cast<std::streamsize>(bytes))) {
         failed_ = IndexStatus::SizeMismatch;
