@@ -11,6 +11,7 @@
 #include "fuzzcheck.h"
 #include "indexapi.h"
 #include "indexfile.h"
+#include "keytext.h"
 
 namespace {
 
@@ -43,6 +44,12 @@ void walkParsed(std::string_view bytes) {
         FUZZ_CHECK(seen == 0 || std::memcmp(previous.data(), key.data(), key.size()) <= 0);
         ++seen;
         FUZZ_CHECK(ref == static_cast<std::int32_t>(seen));
+        // The dump's line of the key is one line and reads back as the key without padding.
+        const std::string line = kx::keyToLine(key);
+        FUZZ_CHECK(!line.empty() && line.find_first_of("\r\n") == std::string::npos);
+        const std::size_t kept = key.find_last_not_of(' ');
+        FUZZ_CHECK(kx::lineToKey(line) ==
+                   (kept == std::string::npos ? std::string(" ") : key.substr(0, kept + 1)));
         FUZZ_CHECK(seen <= file.listedCount());
         previous = key;
     }
