@@ -43,7 +43,10 @@ int registerIndex(std::unique_ptr<OpenIndex> index, KXBTHANDLE& handle, int& sta
 
 int deliver(OpenIndex* index, std::string& key, std::int32_t& ref, int& status) {
     if (!index) return fail(kKxbtBadHandle, status);
-    if (index->next >= index->file.keyCount()) return fail(kKxbtEndOfKeys, status);
+    if (index->next >= index->file.listedCount()) {
+        return fail(index->next < index->file.keyCount() ? kKxbtKeysNotRead : kKxbtEndOfKeys,
+                    status);
+    }
     key.assign(index->file.key(index->next));
     ++index->next;
     ref = static_cast<std::int32_t>(index->next);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <new>
 
 #include "bytereader.h"
 
@@ -39,13 +40,20 @@ IndexStatus checkHeader(const std::uint8_t* data, std::size_t size, Header& head
     return IndexStatus::Ok;
 }
 
-bool keysSorted(std::string_view keys, std::uint32_t width) {
+// True when keys (whole keys of width bytes) ascend, starting from previous (empty for none).
+bool keysSorted(std::string_view previous, std::string_view keys, std::uint32_t width) {
+    // memcmp compares unsigned bytes, the order the keys are kept in.
+    if (!previous.empty() && !keys.empty() &&
+        std::memcmp(previous.data(), keys.data(), width) > 0) {
+        return false;
+    }
     for (std::size_t at = width; at < keys.size(); at += width) {
-        // memcmp compares unsigned bytes, the order the keys are kept in.
         if (std::memcmp(keys.data() + at - width, keys.data() + at, width) > 0) return false;
     }
     return true;
 }
+
+std::uint32_t listedOf(std::uint32_t count) { return std::min(count, kMaxListedKeys); }
 
 }  // namespace
 
@@ -74,25 +82,63 @@ const char* indexStatusText(IndexStatus status) {
         case IndexStatus::BadFlags:
             return "unknown flags or reserved field set";
         case IndexStatus::TooLarge:
-            return "index too large to load";
+            return "not enough memory for the keys";
     }
     return "unknown status";
 }
 
-IndexStatus IndexFile::adopt(std::string&& bytes, IndexFile& out) {
+IndexStatus IndexReader::open(const std::string& path) {
+    *this = IndexReader();
+    file_.open(path, std::ios::binary);
+    if (!file_) return IndexStatus::CannotOpen;
+    file_.seekg(0, std::ios::end);
+    const std::streamoff end = file_.tellg();
+    file_.seekg(0, std::ios::beg);
+    if (end < 0 || !file_) return IndexStatus::CannotOpen;
+    const auto fileSize = static_cast<std::uint64_t>(end);
+
+    std::uint8_t head[kIndexHeaderSize] = {};
+    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof head));
+    if (!file_.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(headSize))) {
+        return IndexStatus::CannotOpen;
+    }
     Header header;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    if (const IndexStatus status = checkHeader(data, bytes.size(), header);
-        status != IndexStatus::Ok) {
+    if (const IndexStatus status = checkHeader(head, headSize, header); status != IndexStatus::Ok) {
         return status;
     }
-    if (header.totalSize != bytes.size()) return IndexStatus::SizeMismatch;
-    if (!keysSorted(std::string_view(bytes).substr(kIndexHeaderSize), header.width)) {
-        return IndexStatus::NotSorted;
+    if (header.totalSize != fileSize) return IndexStatus::SizeMismatch;
+    count_ = header.count;
+    width_ = header.width;
+    failed_ = IndexStatus::Ok;
+    return IndexStatus::Ok;
+}
+
+IndexStatus IndexReader::next(std::uint32_t count, std::string& keys) {
+    keys.clear();
+    if (failed_ != IndexStatus::Ok) return failed_;
+    const std::uint32_t taken = std::min(count, keysLeft());
+    // In 64 bits: a 32-bit size_t cannot hold every batch a header allows.
+    const std::uint64_t wanted = std::uint64_t(taken) * width_;
+    try {
+        if (wanted > keys.max_size()) throw std::bad_alloc();
+        keys.resize(static_cast<std::size_t>(wanted));
+    } catch (const std::bad_alloc&) {
+        failed_ = IndexStatus::TooLarge;
+        return failed_;
     }
-    out.bytes_ = std::move(bytes);
-    out.count_ = header.count;
-    out.width_ = header.width;
+    const auto bytes = static_cast<std::size_t>(wanted);
+    // The size was checked at open; a short read means the file changed since.
+    if (bytes > 0 && !file_.read(keys.data(), static_cast<std::streamsize>(bytes))) {
+        failed_ = IndexStatus::SizeMismatch;
+    } else if (!keysSorted(last_, keys, width_)) {
+        failed_ = IndexStatus::NotSorted;
+    }
+    if (failed_ != IndexStatus::Ok) {
+        keys.clear();
+        return failed_;
+    }
+    if (taken > 0) last_.assign(keys, bytes - width_, width_);
+    read_ += taken;
     return IndexStatus::Ok;
 }
 
@@ -105,40 +151,35 @@ IndexStatus IndexFile::parse(std::string_view bytes, IndexFile& out) {
         return status;
     }
     if (header.totalSize != bytes.size()) return IndexStatus::SizeMismatch;
-    return adopt(std::string(bytes), out);
+    const std::uint32_t listed = listedOf(header.count);
+    const std::string_view keys =
+        bytes.substr(kIndexHeaderSize, std::size_t(listed) * header.width);
+    if (!keysSorted({}, keys, header.width)) return IndexStatus::NotSorted;
+    out.keys_.assign(keys);
+    out.count_ = header.count;
+    out.width_ = header.width;
+    out.listed_ = listed;
+    return IndexStatus::Ok;
 }
 
 IndexStatus IndexFile::load(const std::string& path, IndexFile& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return IndexStatus::CannotOpen;
-    file.seekg(0, std::ios::end);
-    const std::streamoff end = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (end < 0 || !file) return IndexStatus::CannotOpen;
-    const auto fileSize = static_cast<std::uint64_t>(end);
-
-    std::uint8_t head[kIndexHeaderSize] = {};
-    const auto headSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, sizeof head));
-    if (!file.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(headSize))) {
-        return IndexStatus::CannotOpen;
-    }
-    Header header;
-    if (const IndexStatus status = checkHeader(head, headSize, header); status != IndexStatus::Ok) {
+    IndexReader reader;
+    if (const IndexStatus status = reader.open(path); status != IndexStatus::Ok) return status;
+    std::string keys;
+    const std::uint32_t listed = listedOf(reader.keyCount());
+    if (const IndexStatus status = reader.next(listed, keys); status != IndexStatus::Ok) {
         return status;
     }
-    if (header.totalSize != fileSize) return IndexStatus::SizeMismatch;
-    if (header.totalSize > kMaxIndexBytes) return IndexStatus::TooLarge;
-
-    std::string bytes(static_cast<std::size_t>(header.totalSize), '\0');
-    std::memcpy(bytes.data(), head, sizeof head);
-    const auto rest = static_cast<std::streamsize>(header.totalSize - sizeof head);
-    if (rest > 0 && !file.read(bytes.data() + sizeof head, rest)) return IndexStatus::SizeMismatch;
-    return adopt(std::move(bytes), out);
+    out.keys_ = std::move(keys);
+    out.count_ = reader.keyCount();
+    out.width_ = reader.keyWidth();
+    out.listed_ = listed;
+    return IndexStatus::Ok;
 }
 
 std::string_view IndexFile::key(std::uint32_t i) const {
-    if (i >= count_) return {};
-    return std::string_view(bytes_).substr(kIndexHeaderSize + std::size_t(i) * width_, width_);
+    if (i >= listed_) return {};
+    return std::string_view(keys_).substr(std::size_t(i) * width_, width_);
 }
 
 namespace {

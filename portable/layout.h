@@ -11,6 +11,9 @@ constexpr int kButtonPitch = 25;
 constexpr int kButtonTop = 24;
 constexpr int kUpperBoxesBottom = 188;  // 24 + 164: the file and folder boxes end here
 constexpr int kMinPreviewHeight = 16;   // below this no preview pane is created
+// Buttons whose whole rectangle lies in the client area: 9. Captions beyond them get no button
+// (each would be a window nobody can see, and a host's text may hold any number of parts).
+constexpr int kButtonsThatFit = (kClientHeight - kButtonTop - kButtonHeight) / kButtonPitch + 1;
 
 constexpr Box kFileBox{10, 24, 184, 164};
 // The file list fills the inside of its box's 2-pixel edge and ends there, above the filter

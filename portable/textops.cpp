@@ -58,6 +58,16 @@ std::vector<std::string> splitParts(std::string_view text, char separator) {
     }
 }
 
+std::string_view leadingParts(std::string_view text, char separator, int count) {
+    if (count <= 0) return text.substr(0, 0);
+    std::size_t at = 0;
+    for (int separators = 0; separators < count; ++separators) {
+        at = text.find(separator, separators == 0 ? 0 : at + 1);
+        if (at == std::string_view::npos) return text;
+    }
+    return text.substr(0, at);
+}
+
 int firstPosition(std::string_view text, std::string_view pattern) {
     return TQINSTRB(1, text, pattern);
 }

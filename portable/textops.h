@@ -18,6 +18,11 @@ namespace kx {
 // so n = size() - 1. An empty text has no parts (n = 0); otherwise n = separators + 1.
 std::vector<std::string> splitParts(std::string_view text, char separator);
 
+// The front of text that holds its first count parts (all of text when it has no more), so
+// splitting it gives min(n, count) parts without touching the rest. (With count 1 and an empty
+// first part the front is empty, which splits into no parts.)
+std::string_view leadingParts(std::string_view text, char separator, int count);
+
 // 1-based position of the first occurrence of pattern in text, 0 when absent.
 int firstPosition(std::string_view text, std::string_view pattern);
 

@@ -11,6 +11,7 @@
 #include "fuzzcheck.h"
 #include "indexapi.h"
 #include "indexfile.h"
+#include "keytext.h"
 
 namespace {
 
@@ -43,11 +44,18 @@ void walkParsed(std::string_view bytes) {
         FUZZ_CHECK(seen == 0 || std::memcmp(previous.data(), key.data(), key.size()) <= 0);
         ++seen;
         FUZZ_CHECK(ref == static_cast<std::int32_t>(seen));
-        FUZZ_CHECK(seen <= file.keyCount());
+        // The dump's line of the key is one line and reads back as the key without padding.
+        const std::string line = kx::keyToLine(key);
+        FUZZ_CHECK(!line.empty() && line.find_first_of("\r\n") == std::string::npos);
+        const std::size_t kept = key.find_last_not_of(' ');
+        FUZZ_CHECK(kx::lineToKey(line) ==
+                   (kept == std::string::npos ? std::string(" ") : key.substr(0, kept + 1)));
+        FUZZ_CHECK(seen <= file.listedCount());
         previous = key;
     }
-    FUZZ_CHECK(seen == file.keyCount());
-    FUZZ_CHECK(walkStatus == kKxbtEndOfKeys);
+    FUZZ_CHECK(seen == file.listedCount());
+    FUZZ_CHECK(file.listedCount() == std::min(file.keyCount(), kx::kMaxListedKeys));
+    FUZZ_CHECK(walkStatus == (seen < file.keyCount() ? kKxbtKeysNotRead : kKxbtEndOfKeys));
     FUZZ_CHECK(KXBTKEYNBR(handle) == static_cast<int>(file.keyCount()));
     KXBTCLOSE(handle);
     FUZZ_CHECK(handle == 0);
@@ -70,7 +78,7 @@ void roundTripLines(std::string_view bytes) {
     // Same keys once padding is removed, whatever order they came in.
     std::vector<std::string> trimmedIn, trimmedOut;
     for (const auto& k : keys) trimmedIn.push_back(kx::trimKey(k));
-    for (std::uint32_t i = 0; i < file.keyCount(); ++i)
+    for (std::uint32_t i = 0; i < file.listedCount(); ++i)
         trimmedOut.push_back(kx::trimKey(file.key(i)));
     std::sort(trimmedIn.begin(), trimmedIn.end());
     std::sort(trimmedOut.begin(), trimmedOut.end());

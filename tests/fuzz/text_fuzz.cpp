@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "casemap.h"
@@ -61,6 +62,18 @@ void checkSplitting(const std::string& text, char separator) {
     std::string joined = parts[1];
     for (std::size_t i = 2; i < parts.size(); ++i) joined += separator + parts[i];
     FUZZ_CHECK(joined == text);
+
+    // The front holding the first parts splits into exactly those (an empty front aside).
+    const int count = static_cast<int>(text.size() % 12);
+    const std::string_view front = kx::leadingParts(text, separator, count);
+    FUZZ_CHECK(front.data() == text.data() && front.size() <= text.size());
+    const std::vector<std::string> kept = kx::splitParts(front, separator);
+    if (!front.empty()) {
+        FUZZ_CHECK(kept.size() == std::min<std::size_t>(parts.size(), std::size_t(count) + 1));
+        for (std::size_t i = 1; i < kept.size(); ++i) FUZZ_CHECK(kept[i] == parts[i]);
+    } else {
+        FUZZ_CHECK(count <= 1);
+    }
 }
 
 void checkSearch(const std::string& text, const std::string& pattern, int start) {

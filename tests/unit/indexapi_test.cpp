@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,6 +118,29 @@ TEST_F(IndexApi, TableFullThenFreedSlotIsReused) {
     const KXBTHANDLE freed = handles_[3];
     KXBTCLOSE(handles_[3]);
     EXPECT_EQ(open(image), freed);
+}
+
+// Only the listed keys are walked; the status that ends the walk says whether the file holds
+// more, while KXBTKEYNBR still gives the file's count.
+TEST_F(IndexApi, WalkEndsAfterTheListedKeys) {
+    for (const std::uint32_t count : {kx::kMaxListedKeys, kx::kMaxListedKeys + 1}) {
+        SCOPED_TRACE(count);
+        Keys keys;
+        for (std::uint32_t i = 0; i < count; ++i) keys.push_back(std::to_string(100000 + i));
+        KXBTHANDLE& h = open(built(keys));
+        EXPECT_EQ(KXBTKEYNBR(h), static_cast<int>(count));
+        std::string key;
+        std::int32_t ref = 0;
+        int status = -1;
+        int delivered = 0;
+        for (int result = KXBTFIRST(h, key, ref, status); result == 0 && status == 0;
+             result = KXBTNEXT(h, key, ref, status)) {
+            EXPECT_EQ(key, keys[static_cast<std::size_t>(delivered)]);
+            ++delivered;
+        }
+        EXPECT_EQ(delivered, static_cast<int>(kx::kMaxListedKeys));
+        EXPECT_EQ(status, count > kx::kMaxListedKeys ? kKxbtKeysNotRead : kKxbtEndOfKeys);
+    }
 }
 
 TEST_F(IndexApi, CorruptImageGivesItsStatusAndNoHandle) {

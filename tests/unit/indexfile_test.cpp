@@ -50,7 +50,7 @@ Fields threeKeys() {
 
 Keys keysOf(const IndexFile& file) {
     Keys keys;
-    for (std::uint32_t i = 0; i < file.keyCount(); ++i) keys.emplace_back(file.key(i));
+    for (std::uint32_t i = 0; i < file.listedCount(); ++i) keys.emplace_back(file.key(i));
     return keys;
 }
 
@@ -223,16 +223,109 @@ TEST_F(IndexFileOnDisk, LoadRefusesBeforeReadingTheKeys) {
     EXPECT_EQ(IndexFile::load(dir_.string(), file), IndexStatus::CannotOpen);
 }
 
-TEST_F(IndexFileOnDisk, ConsistentButHugeIndexIsNotLoaded) {
-    // A sparse file whose size matches its header exactly, just beyond the loading limit.
-    Fields f;
-    f.width = kx::kMaxKeyWidth;
-    f.count = static_cast<std::uint32_t>(kx::kMaxIndexBytes / kx::kMaxKeyWidth);
-    const std::string path = write("huge.idx", image(f));
-    std::filesystem::resize_file(path, kx::kIndexHeaderSize + std::uint64_t(f.count) * f.width);
+// Sparse files of zero keys whose size matches their header; key badAt - 1 is made larger than
+// key badAt. Only the listed keys are read, so only a fault among them is found, and a file of
+// any size opens with no more memory than its listed keys.
+TEST_F(IndexFileOnDisk, OnlyTheListedKeysAreReadAndChecked) {
+    struct Row {
+        const char* name;
+        std::uint32_t count;
+        std::uint32_t badAt;
+        IndexStatus status;
+    };
+    constexpr std::uint32_t kListed = kx::kMaxListedKeys;
+    const Row rows[] = {
+        {"fault in the last listed key", kListed, kListed - 1, IndexStatus::NotSorted},
+        {"fault in the first key not listed", kListed + 1, kListed, IndexStatus::Ok},
+        {"1 GiB index, fault far beyond the listed keys", kx::kMaxIndexKeys, 1000000,
+         IndexStatus::Ok},
+        {"1 GiB index, fault among the listed keys", kx::kMaxIndexKeys, 100,
+         IndexStatus::NotSorted},
+    };
+    constexpr std::uint32_t kWidth = 64;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fields f;
+        f.width = kWidth;
+        f.count = row.count;
+        const std::string path = write("sparse" + std::to_string(n++), image(f));
+        const std::uint64_t size = kx::kIndexHeaderSize + std::uint64_t(row.count) * kWidth;
+        std::filesystem::resize_file(path, size);
+        {
+            std::fstream patch(path, std::ios::binary | std::ios::in | std::ios::out);
+            patch.seekp(static_cast<std::streamoff>(kx::kIndexHeaderSize +
+                                                    std::uint64_t(row.badAt - 1) * kWidth));
+            patch.put('\x01');
+        }
+        IndexFile file;
+        ASSERT_EQ(IndexFile::load(path, file), row.status);
+        if (row.status != IndexStatus::Ok) continue;
+        EXPECT_EQ(file.keyCount(), row.count);
+        EXPECT_EQ(file.listedCount(), kListed);
+        std::string last(kWidth, '\0');
+        if (row.badAt == kListed) last[0] = '\x01';
+        EXPECT_EQ(file.key(kListed - 1), last);
+        EXPECT_EQ(file.key(kListed), "");
+    }
+}
+
+TEST(IndexFile, ParseChecksOnlyTheListedKeysToo) {
+    Keys keys;
+    for (std::uint32_t i = 0; i <= kx::kMaxListedKeys; ++i)
+        keys.push_back(std::to_string(100000 + i));
+    std::string built;
+    ASSERT_TRUE(kx::buildIndexImage(keys, built));
+    std::string lastBad = built;
+    lastBad.replace(lastBad.size() - 6, 6, "000000");  // the one key beyond the listed ones
     IndexFile file;
-    EXPECT_EQ(IndexFile::load(path, file), IndexStatus::TooLarge);
-    EXPECT_EQ(file.keyCount(), 0u);
+    ASSERT_EQ(IndexFile::parse(lastBad, file), IndexStatus::Ok);
+    EXPECT_EQ(file.keyCount(), kx::kMaxListedKeys + 1);
+    EXPECT_EQ(file.listedCount(), kx::kMaxListedKeys);
+    std::string listedBad = built;
+    listedBad.replace(listedBad.size() - 18, 6, "999999");  // the last listed key but one
+    EXPECT_EQ(IndexFile::parse(listedBad, file), IndexStatus::NotSorted);
+}
+
+// The reader behind kxindex: every key, in batches, with the order checked across batches.
+TEST_F(IndexFileOnDisk, ReaderStreamsEveryKeyInBatches) {
+    std::string built;
+    ASSERT_TRUE(kx::buildIndexImage({"a", "b", "c", "d", "e", "f", "g"}, built));
+    kx::IndexReader reader;
+    const std::string path = write("seven.idx", built);
+    ASSERT_EQ(reader.open(path), IndexStatus::Ok);
+    EXPECT_EQ(reader.keyCount(), 7u);
+    std::string all, batch;
+    while (reader.keysLeft() > 0) {
+        ASSERT_EQ(reader.next(3, batch), IndexStatus::Ok);
+        all += batch;
+    }
+    EXPECT_EQ(all, "abcdefg");
+    EXPECT_EQ(reader.next(3, batch), IndexStatus::Ok);
+    EXPECT_EQ(batch, "");
+
+    // "d" after "f": each batch is sorted in itself, the fault is at the batch boundary.
+    std::string swapped = built;
+    std::swap(swapped[kx::kIndexHeaderSize + 3], swapped[kx::kIndexHeaderSize + 5]);
+    ASSERT_EQ(reader.open(write("swapped.idx", swapped)), IndexStatus::Ok);
+    ASSERT_EQ(reader.next(4, batch), IndexStatus::Ok);
+    EXPECT_EQ(batch, "abcf");
+    EXPECT_EQ(reader.next(4, batch), IndexStatus::NotSorted);
+    EXPECT_EQ(batch, "");
+    EXPECT_EQ(reader.next(4, batch), IndexStatus::NotSorted) << "a failure sticks";
+
+    // A file cut after it was opened (beyond what the stream has buffered): the short read is
+    // an error, not a short batch.
+    Keys wide;
+    for (int i = 0; i < 100; ++i) wide.push_back(std::string(1000, static_cast<char>('A' + i / 4)));
+    ASSERT_TRUE(kx::buildIndexImage(wide, built));
+    const std::string widePath = write("wide.idx", built);
+    ASSERT_EQ(reader.open(widePath), IndexStatus::Ok);
+    std::filesystem::resize_file(widePath, built.size() / 2);
+    EXPECT_EQ(reader.next(100, batch), IndexStatus::SizeMismatch);
+    EXPECT_EQ(reader.open(widePath), IndexStatus::SizeMismatch);
+    EXPECT_EQ(reader.open((dir_ / "missing.idx").string()), IndexStatus::CannotOpen);
+    EXPECT_EQ(reader.next(1, batch), IndexStatus::CannotOpen);
 }
 
 }  // namespace

@@ -79,6 +79,15 @@ TEST(Layout, AbsurdCountsAndWidthsStayDefined) {
     EXPECT_EQ(negative.clientWidth, 254);
 }
 
+TEST(Layout, ButtonsThatFitAreThoseInsideTheClientArea) {
+    EXPECT_EQ(kx::kButtonsThatFit, 9);
+    for (const bool wide : {false, true}) {
+        const kx::PickerLayout layout = kx::computeLayout(wide, kx::kButtonsThatFit + 1, 60);
+        EXPECT_LE(layout.button(kx::kButtonsThatFit).bottom(), layout.clientHeight);
+        EXPECT_GT(layout.button(kx::kButtonsThatFit + 1).bottom(), layout.clientHeight);
+    }
+}
+
 TEST(FramePlacement, CentredThenClamped) {
     struct Row {
         const char* name;

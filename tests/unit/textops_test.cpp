@@ -103,6 +103,36 @@ TEST(SplitParts, LongTextsOfSeparators) {
     EXPECT_EQ(single[1], oneLong);
 }
 
+TEST(LeadingParts, SplittingTheFrontGivesTheFirstParts) {
+    struct Row {
+        const char* name;
+        std::string text;
+        int count;
+        std::string front;
+    };
+    const Row rows[] = {
+        {"empty", "", 3, ""},
+        {"fewer parts", "A|B", 3, "A|B"},
+        {"exactly as many", "A|B|C", 3, "A|B|C"},
+        {"one more", "A|B|C|D", 3, "A|B|C"},
+        {"empty parts count", "||||", 3, "||"},
+        {"one part", "Only|x", 1, "Only"},
+        {"none wanted", "A|B", 0, ""},
+        {"100,000 empty parts", std::string(99999, '|'), 9, "||||||||"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string_view front = kx::leadingParts(row.text, '|', row.count);
+        EXPECT_EQ(front, row.front);
+        EXPECT_EQ(front.data(), row.text.data()) << "a view of the text's front";
+        const auto all = kx::splitParts(row.text, '|');
+        const auto kept = kx::splitParts(front, '|');
+        // The whole text's first parts, as many as asked for when there are.
+        ASSERT_EQ(kept.size(), std::min<std::size_t>(all.size(), row.count + 1u));
+        for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i], all[i]);
+    }
+}
+
 TEST(FirstPosition, CaseSensitiveFirstOccurrence) {
     EXPECT_EQ(kx::firstPosition("*.BMP;*.GIF", "*.GIF"), 7);
     EXPECT_EQ(kx::firstPosition("*.GIF;*.GIF", "*.GIF"), 1);

@@ -2,6 +2,7 @@
 // vanished owner, nested calls, too few buttons, hostile texts, and what 200 pickers leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "kx32dl20.h"
+#include "layout.h"
 #include "pixels.h"
 #include "scripted.h"
 #include "textops.h"
@@ -455,8 +457,9 @@ TEST_F(PickerFaultsTest, HostileTextsStillGiveAWorkingPicker) {
 
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const int buttons =
-            static_cast<int>(kx::splitParts(row.request.buttonCaptions, '|').size()) - 1;
+        const int buttons = std::min(
+            static_cast<int>(kx::splitParts(row.request.buttonCaptions, '|').size()) - 1,
+            kx::kButtonsThatFit);
         PickerScript script;
         script.then([&] {
             const auto& s = session();

@@ -1,8 +1,12 @@
 // kxindex: builds, dumps and checks index files.
-//   kxindex build KEYS.txt OUT.idx   one key a line (a trailing CR is dropped, empty lines skipped)
-//   kxindex dump FILE.idx            keys in ascending byte order, padding removed, one a line
+//   kxindex build KEYS.txt OUT.idx   one key a line (a trailing CR is dropped, empty lines skipped,
+//                                    \xHH is the byte HH)
+//   kxindex dump FILE.idx            keys in ascending byte order, padding removed, one a line,
+//                                    control bytes as \xHH: what build reads back into the index
 //   kxindex check FILE.idx           exit 0 when valid, 1 with the reason on stderr
+// dump and check read every key of the file, in batches.
 // Usage errors exit with 2. Only the standard library, so it builds for Windows as well.
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -10,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "filerules.h"
 #include "indexfile.h"
+#include "keytext.h"
 
 namespace {
 
@@ -43,7 +47,7 @@ int build(const std::string& keysPath, const std::string& outPath) {
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + from, end - from);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty()) keys.emplace_back(line);
+        if (!line.empty()) keys.push_back(kx::lineToKey(line));
         from = end + 1;
     }
     std::string image;
@@ -58,27 +62,43 @@ int build(const std::string& keysPath, const std::string& outPath) {
     return 0;
 }
 
-int load(const std::string& path, kx::IndexFile& file) {
-    const kx::IndexStatus status = kx::IndexFile::load(path, file);
+constexpr std::uint32_t kBatchKeys = 4096;
+
+// Reads every key of the index at path, handing each batch of stored keys to use; use returns
+// false to give up.
+template <typename Use>
+int readAll(const std::string& path, Use use) {
+    kx::IndexReader reader;
+    kx::IndexStatus status = reader.open(path);
+    std::string batch;
+    while (status == kx::IndexStatus::Ok && reader.keysLeft() > 0) {
+        status = reader.next(kBatchKeys, batch);
+        if (status == kx::IndexStatus::Ok && !use(std::string_view(batch), reader.keyWidth())) {
+            return failure("stdout", "write failed");
+        }
+    }
     return status == kx::IndexStatus::Ok ? 0 : failure(path, kx::indexStatusText(status));
 }
 
 int dump(const std::string& path) {
-    kx::IndexFile file;
-    if (const int failed = load(path, file)) return failed;
-    for (std::uint32_t i = 0; i < file.keyCount(); ++i) {
-        std::string line = kx::trimKey(file.key(i));
-        line += '\n';
-        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
-            return failure("stdout", "write failed");
-        }
+    // Keys go out only once the whole file has checked out, so a corrupt file prints nothing.
+    if (const int failed = readAll(path, [](std::string_view, std::uint32_t) { return true; })) {
+        return failed;
     }
+    const int written = readAll(path, [](std::string_view keys, std::uint32_t width) {
+        std::string lines;
+        for (std::size_t at = 0; at < keys.size(); at += width) {
+            lines += kx::keyToLine(keys.substr(at, width));
+            lines += '\n';
+        }
+        return std::fwrite(lines.data(), 1, lines.size(), stdout) == lines.size();
+    });
+    if (written != 0) return written;
     return std::fflush(stdout) == 0 ? 0 : failure("stdout", "write failed");
 }
 
 int check(const std::string& path) {
-    kx::IndexFile file;
-    return load(path, file);
+    return readAll(path, [](std::string_view, std::uint32_t) { return true; });
 }
 
 }  // namespace

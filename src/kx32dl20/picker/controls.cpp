@@ -2,13 +2,16 @@
 #include "picker/controls.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/session.h"
 #include "kx32dl20.h"
+#include "layout.h"
 #include "picker/classes.h"
 #include "picker/kxpickf.h"
 #include "platform/outside.h"
+#include "textops.h"
 #include "window/prefilter.h"
 
 namespace {
@@ -153,13 +156,19 @@ void createPreviewPane(HDC dc, const std::string& previewLabel, const kx::Picker
     }
 }
 
+// The captions that get a button: those that fit the frame. Only they are split and measured,
+// so the frame's width and the picker's start do not depend on the parts left out.
+std::string_view shownCaptions(const PickRequest& request) {
+    return kx::leadingParts(request.buttonCaptions, '|', kx::kButtonsThatFit);
+}
+
 }  // namespace
 
 kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow) {
     auto& s = session();
     std::vector<std::string> captions;
     int unused = 0, captionWidth = 0;
-    TQSPLITS(request.buttonCaptions, captions, '|', measuringWindow, s.defaultFont, unused,
+    TQSPLITS(shownCaptions(request), captions, '|', measuringWindow, s.defaultFont, unused,
              captionWidth);
     const int count = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
     s.buttonIds.assign(static_cast<std::size_t>(count) + 1, 0);
@@ -201,7 +210,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
 
     std::vector<std::string> captions;
     int unused = 0, alsoUnused = 0;
-    TQSPLITS(request.buttonCaptions, captions, '|', nullptr, nullptr, unused, alsoUnused);
+    TQSPLITS(shownCaptions(request), captions, '|', nullptr, nullptr, unused, alsoUnused);
     captions.resize(static_cast<std::size_t>(layout.buttonCount) + 1);
     createButtons(captions, layout);
 
