@@ -11,6 +11,7 @@
 
 #include "api/settings.h"
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "lists/listfill.h"
@@ -79,6 +80,7 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
     settings::pickFilter(excluded, 0);
     settings::useFilter(included, 0);
     const bool withoutExtension = s.nameMode == 2;
+    const kx::CaseMap& cases = activeCaseMap();
 
     lists::FindScope search;
     for (bool found = search.first(s.fileMask); found; found = search.next()) {
@@ -86,7 +88,7 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
         std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
         if (name.empty() || name.front() == '.') continue;
         if (!kx::fileAttributesAccepted(entry.dwFileAttributes)) continue;
-        if (!kx::fileExtensionAccepted(name, excluded, included)) continue;
+        if (!kx::fileExtensionAccepted(name, excluded, included, cases)) continue;
         if (withoutExtension) {
             const int dot = TQINSTRB(-1, name, ".");
             if (dot > 0) {
@@ -95,7 +97,7 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
             }
             names.emplace_back(name);
         } else {
-            names.push_back(kx::lowerCase(name));
+            names.push_back(kx::lowerCase(name, cases));
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "handles.h"
@@ -25,6 +26,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 // Collects the visible sub-folders' lower-cased names into names[1..] and widens extent.
 void scanFolders(PickerSession& s, const TQTextMeasure& measure, std::vector<std::string>& names,
                  int& extent) {
+    const kx::CaseMap& cases = activeCaseMap();
     lists::FindScope search;
     bool found = search.first(s.searchMask);
     if (found && std::strcmp(s.findData.cFileName, ".") == 0) found = search.next();
@@ -34,7 +36,7 @@ void scanFolders(PickerSession& s, const TQTextMeasure& measure, std::vector<std
             KXINSET(entry.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN))
             continue;
         const std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
-        names.push_back(kx::lowerCase(name));
+        names.push_back(kx::lowerCase(name, cases));
         extent = std::max(extent, measure.width(names.back()) + kIconMargin);
     }
 }
@@ -65,10 +67,11 @@ void addEntry(const PickerSession& s, const std::string& text) {
 
 void fillFolderList() {
     PickerSession& s = session();
+    const kx::CaseMap& cases = activeCaseMap();
     const lists::RedrawPause pause(s.folderList);
     RESETLISTBOX(s.folderList);
 
-    kx::upperCaseInPlace(s.currentFolderName);
+    kx::upperCaseInPlace(s.currentFolderName, cases);
     const TQTextMeasure measure(s.folderList, s.defaultFont);
     int extent = std::max(kLeastExtent, measure.width(s.currentFolderName) + kIconMargin);
 
@@ -82,7 +85,7 @@ void fillFolderList() {
     s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
     for (const char letter : s.driveLetters) {
         const auto byte = static_cast<unsigned char>(letter);
-        const std::string name(1, static_cast<char>(kx::upperByte(byte)));
+        const std::string name(1, static_cast<char>(kx::upperByte(byte, cases)));
         addEntry(s, kx::folderItemText(name, kx::driveItemCode(byte)));
     }
 
