@@ -19,7 +19,15 @@ private:
     HWND list_;
 };
 
-// An open search; closes it on every path.
+// The ANSI name under which a found entry opens: its own name when the code page carries it
+// exactly, otherwise its short name when it has one and the code page carries that. False
+// when neither: the narrow calls would give a "?" or a look-alike letter, which names no file
+// or another one.
+bool ansiNameOf(const WIN32_FIND_DATAW& found, std::string& name);
+
+// An open search; closes it on every path. The search runs on the wide calls, and each entry
+// reaches the module's find data under its ANSI name (ansiNameOf); entries without one are
+// stepped over.
 class FindScope {
 public:
     FindScope() = default;
@@ -35,7 +43,10 @@ public:
     bool next();
 
 private:
+    bool keepOrNext();
+
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    WIN32_FIND_DATAW wide_{};
 };
 
 }  // namespace lists
