@@ -73,8 +73,9 @@ void fillFromIndexFile(PickerSession& s, const std::string& indexFile,
     settings::pickLastFile(stored, 1);
 }
 
-// Collects the names that pass into names[1..]; names[0] stays empty.
-void scanFolder(PickerSession& s, std::vector<std::string>& names) {
+// Collects the names of the entries that pass into names[1..]; names[0] stays empty.
+void collectFiles(PickerSession& s, const lists::FolderScan& scan,
+                  std::vector<std::string>& names) {
     std::string excluded;
     std::string included;
     settings::pickFilter(excluded, 0);
@@ -82,12 +83,10 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
     const bool withoutExtension = s.nameMode == 2;
     const kx::CaseMap& cases = activeCaseMap();
 
-    lists::FindScope search;
-    for (bool found = search.first(s.fileMask); found; found = search.next()) {
-        const WIN32_FIND_DATAA& entry = s.findData;
-        std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
+    for (const lists::FoundEntry& entry : scan.entries) {
+        std::string_view name(entry.name);
         if (name.empty() || name.front() == '.') continue;
-        if (!kx::fileAttributesAccepted(entry.dwFileAttributes)) continue;
+        if (!kx::fileAttributesAccepted(entry.attributes)) continue;
         if (!kx::fileExtensionAccepted(name, excluded, included, cases)) continue;
         if (withoutExtension) {
             const int dot = TQINSTRB(-1, name, ".");
@@ -137,8 +136,10 @@ bool isResultPrefix(const PickerSession& s, const std::string& folder, const std
            prefix.compare(folder.size(), std::string::npos, name) == 0;
 }
 
-// Returns the horizontal extent: the widest listed name, or the default when none passed.
-int fillFromFolder(PickerSession& s) {
+// Returns the horizontal extent: the widest listed name, or the default when none passed. A
+// search the folder list just made serves when it used the same pattern; another filter mask
+// is searched again, so that the platform's own matching (short names included) decides.
+int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
     RESETLISTBOX(s.fileList);
     std::string folder;
     std::string maskName;
@@ -146,7 +147,11 @@ int fillFromFolder(PickerSession& s) {
 
     std::vector<std::string> names(1);
     names.reserve(std::max<size_t>(s.fileNames.size(), 64));
-    scanFolder(s, names);
+    if (done && done->pattern == s.fileMask) {
+        collectFiles(s, *done, names);
+    } else {
+        collectFiles(s, lists::scanFolder(s.fileMask), names);
+    }
     // Nothing passed: fileNames keeps what it held, nothing is selected.
     if (names.size() == 1) return kDefaultExtent;
 
@@ -176,7 +181,9 @@ int fillFromFolder(PickerSession& s) {
 
 }  // namespace
 
-void fillFileList(HWND& /*frame*/) {
+void fillFileList(HWND& frame) { fillFileListFrom(frame, nullptr); }
+
+void fillFileListFrom(HWND& /*frame*/, const lists::FolderScan* scan) {
     PickerSession& s = session();
     KXCURSORWAIT();
     s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
@@ -191,7 +198,7 @@ void fillFileList(HWND& /*frame*/) {
         fillFromIndexFile(s, indexFile, pause);
     } else {
         pause.emplace(s.fileList);
-        extent = fillFromFolder(s);
+        extent = fillFromFolder(s, scan);
     }
     SendMessageA(s.fileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/session.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
 
 namespace lists {
 namespace {
@@ -89,4 +91,27 @@ bool FindScope::keepOrNext() {
     return true;
 }
 
+FolderScan scanFolder(const std::string& pattern) {
+    FolderScan scan;
+    scan.pattern = pattern;
+    const WIN32_FIND_DATAA& found = session().findData;
+    FindScope search;
+    for (bool more = search.first(pattern); more; more = search.next()) {
+        scan.entries.push_back({std::string(found.cFileName, strnlen(found.cFileName, MAX_PATH)),
+                                found.dwFileAttributes});
+    }
+    return scan;
+}
+
 }  // namespace lists
+
+void fillFolderAndFileLists(HWND& frame) {
+    PickerSession& s = session();
+    if (!s.folderList) {
+        fillFileList(frame);
+        return;
+    }
+    const lists::FolderScan scan = lists::scanFolder(s.searchMask);
+    fillFolderListFrom(scan);
+    fillFileListFrom(frame, &scan);
+}

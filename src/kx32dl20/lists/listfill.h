@@ -1,8 +1,10 @@
 // What the file list and the folder list share while they fill: a list that does not repaint
-// during the fill, and one folder search through the module's pattern buffer and find data.
+// during the fill, one folder search through the module's pattern buffer and find data, and
+// the entries of one search kept so that both lists can be filled from it.
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 namespace lists {
 
@@ -49,4 +51,21 @@ private:
     WIN32_FIND_DATAW wide_{};
 };
 
+struct FoundEntry {
+    std::string name;
+    DWORD attributes = 0;
+};
+
+// Every entry one search found, in the order the platform gave them.
+struct FolderScan {
+    std::string pattern;
+    std::vector<FoundEntry> entries;
+};
+FolderScan scanFolder(const std::string& pattern);
+
 }  // namespace lists
+
+// Fills the folder-and-drive list (when the picker has one) and then the file list of the
+// current folder, from one search of the folder where both lists would search the same
+// pattern.
+void fillFolderAndFileLists(HWND& frame);
