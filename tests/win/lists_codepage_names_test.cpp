@@ -83,10 +83,7 @@ protected:
         makeWideFile(dir_.path(), L"omega.txt", "Latin omega");
         makeWideFile(dir_.path(), L"plain.txt", "plain");
         makeWideFolder(dir_.path(), L"\u0160dir");  // 0x8A, lower-cased 0x9A
-        makeWideFile(dir_.path() +
-                         "\x8A"
-                         "dir\\",
-                     L"in-s.txt", "inside S-caron");
+        makeWideFile(dir_.path(), L"\u0160dir\\in-s.txt", "inside S-caron");
         makeWideFolder(dir_.path(), L"\u65E5dir");
         makeWideFile(dir_.path(), L"\u65E5dir\\\u00C4.txt", "inside Japanese");
     }
@@ -96,13 +93,13 @@ protected:
 
     // One picker on the fixture folder with both lists and an entry field; steps run inside
     // it and must end it.
-    Picked pick(const PickerScript& script, const std::string& spec = "*.*") {
+    Picked pick(const PickerScript& script) {
         using kx32dl20::text;
         Picked picked;
         kx32dl20::Variable chosen(""), name("");
         kxtest::runScripted(script, [&] {
             picked.button =
-                pick_(nullptr, text(dir_.path() + spec), text("Pick"), text("All|*.*|Text|*.TXT"),
+                pick_(nullptr, text(dir_.path() + "*.*"), text("Pick"), text("All|*.*|Text|*.TXT"),
                       text("Cancel|Open"), text("Files"), text("Folders"), text("Filter"), text(""),
                       text("Name"), 1, &chosen.value, &name.value);
         });
@@ -133,10 +130,7 @@ TEST_F(CodePageNamesTest, EveryListedFileIsReturnedAsAPathToThatFile) {
     pick(first);
     ASSERT_EQ(listed.size(), kTopContents.size());
     // The page's own letters are listed under their names, lower-cased by the page.
-    EXPECT_NE(std::find(listed.begin(), listed.end(),
-                        "\x9E"
-                        "a.txt"),
-              listed.end());
+    EXPECT_NE(std::find(listed.begin(), listed.end(), std::string("\x9E") + "a.txt"), listed.end());
     EXPECT_NE(std::find(listed.begin(), listed.end(), "\xE9t\xE9.txt"), listed.end());
 
     std::set<std::string> opened;
@@ -188,10 +182,8 @@ TEST_F(CodePageNamesTest, EveryNavigatedFolderListsItsFiles) {
         if (!text.empty() && text.back() == '\x0B') subFolders.push_back(i);
     }
     ASSERT_EQ(subFolders.size(), 2u);
-    EXPECT_NE(std::find(folders.begin(), folders.end(),
-                        "\x9A"
-                        "dir|\x0B"),
-              folders.end());
+    const std::string sCaronDir = std::string("\x9A") + "dir|\x0B";
+    EXPECT_NE(std::find(folders.begin(), folders.end(), sCaronDir), folders.end());
 
     std::set<std::string> inside;
     for (const int entry : subFolders) {
