@@ -1,58 +1,82 @@
 #include "casemap.h"
 
-#include <array>
-
 namespace kx {
 namespace {
 
-struct CaseTables {
-    std::array<unsigned char, 256> upper{};
-    std::array<unsigned char, 256> lower{};
-};
+bool isAscii(int c) { return c >= 0 && c < 0x80; }
 
-// The host code page's accented letters that have a partner in the same page; everything
-// else outside A-Z/a-z has no case.
-constexpr unsigned char kPairs[][2] = {{0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
-                                       {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4}};
-
-constexpr CaseTables makeTables() {
-    CaseTables t;
-    for (int c = 0; c < 256; ++c) {
-        t.upper[c] = static_cast<unsigned char>(c);
-        t.lower[c] = static_cast<unsigned char>(c);
+// Maps every single-byte character of text through table; a lead byte and its trail byte are
+// copied as they are (a trail byte can look like an ASCII letter).
+void mapInPlace(std::string& text, const std::array<unsigned char, 256>& table,
+                const std::array<bool, 256>& lead) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (lead[b]) {
+            ++i;
+            continue;
+        }
+        text[i] = static_cast<char>(table[b]);
     }
-    for (int c = 'a'; c <= 'z'; ++c) {
-        t.upper[c] = static_cast<unsigned char>(c - 'a' + 'A');
-        t.lower[c - 'a' + 'A'] = static_cast<unsigned char>(c);
-    }
-    for (const auto& pair : kPairs) {
-        t.upper[pair[1]] = pair[0];
-        t.lower[pair[0]] = pair[1];
-    }
-    return t;
 }
-
-constexpr CaseTables kTables = makeTables();
 
 }  // namespace
 
-unsigned char upperByte(unsigned char c) { return kTables.upper[c]; }
-
-unsigned char lowerByte(unsigned char c) { return kTables.lower[c]; }
-
-void upperCaseInPlace(std::string& text) {
-    for (char& c : text) c = static_cast<char>(upperByte(static_cast<unsigned char>(c)));
+CaseMap asciiCaseMap() {
+    CaseMap map;
+    for (int c = 0; c < 256; ++c) {
+        map.upper[c] = static_cast<unsigned char>(c);
+        map.lower[c] = static_cast<unsigned char>(c);
+    }
+    for (int c = 'a'; c <= 'z'; ++c) {
+        map.upper[c] = static_cast<unsigned char>(c - 'a' + 'A');
+        map.lower[c - 'a' + 'A'] = static_cast<unsigned char>(c);
+    }
+    return map;
 }
 
-std::string upperCase(std::string_view text) {
+CaseMap makeCaseMap(const CodePageCases& cases) {
+    CaseMap map = asciiCaseMap();
+    map.lead = cases.lead;
+    auto pairs = [&](int from, int to, const std::array<int, 256>& back) {
+        return to >= 0 && to < 256 && to != from && !isAscii(to) && !cases.lead[to] &&
+               back[to] == from;
+    };
+    // A byte with both a lower and an upper partner (a title-case letter) keeps its case, and
+    // so does its partner: casing twice must give what casing once gives.
+    std::array<bool, 256> down{};
+    std::array<bool, 256> up{};
+    for (int b = 0x80; b < 256; ++b) {
+        if (cases.lead[b]) continue;
+        down[b] = pairs(b, cases.lowerOf[b], cases.upperOf);
+        up[b] = pairs(b, cases.upperOf[b], cases.lowerOf);
+        if (down[b] && up[b]) down[b] = up[b] = false;
+    }
+    for (int b = 0x80; b < 256; ++b) {
+        if (down[b] && up[cases.lowerOf[b]])
+            map.lower[b] = static_cast<unsigned char>(cases.lowerOf[b]);
+        if (up[b] && down[cases.upperOf[b]])
+            map.upper[b] = static_cast<unsigned char>(cases.upperOf[b]);
+    }
+    return map;
+}
+
+unsigned char upperByte(unsigned char c, const CaseMap& map) { return map.upper[c]; }
+
+unsigned char lowerByte(unsigned char c, const CaseMap& map) { return map.lower[c]; }
+
+void upperCaseInPlace(std::string& text, const CaseMap& map) {
+    mapInPlace(text, map.upper, map.lead);
+}
+
+std::string upperCase(std::string_view text, const CaseMap& map) {
     std::string out(text);
-    upperCaseInPlace(out);
+    mapInPlace(out, map.upper, map.lead);
     return out;
 }
 
-std::string lowerCase(std::string_view text) {
+std::string lowerCase(std::string_view text, const CaseMap& map) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(lowerByte(static_cast<unsigned char>(c)));
+    mapInPlace(out, map.lower, map.lead);
     return out;
 }
 

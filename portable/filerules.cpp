@@ -20,10 +20,10 @@ bool fileAttributesAccepted(std::uint32_t attributes) {
 }
 
 bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
-                           std::string_view includedExtensions) {
+                           std::string_view includedExtensions, const CaseMap& cases) {
     const int dot = TQINSTRB(-1, name, ".");
     if (dot == 0) return includedExtensions.empty();
-    std::string probe = upperCase(name.substr(static_cast<std::size_t>(dot) - 1));
+    std::string probe = upperCase(name.substr(static_cast<std::size_t>(dot) - 1), cases);
     probe += '|';
     bool accepted = true;
     if (!excludedExtensions.empty() && excludedExtensions.find(probe) != std::string_view::npos) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "casemap.h"
+
 namespace kx {
 
 // Low attribute byte must be 0x00, 0x01, 0x20 or 0x21.
@@ -13,7 +15,7 @@ bool fileAttributesAccepted(std::uint32_t attributes);
 
 // Extension test of a found file name against the stored (normalised) lists.
 bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
-                           std::string_view includedExtensions);
+                           std::string_view includedExtensions, const CaseMap& cases);
 
 // File names: unsigned bytes with a-z folded to A-Z; a prefix sorts first.
 bool fileNameLess(std::string_view a, std::string_view b);
@@ -43,6 +45,6 @@ FolderItem parseFolderItemText(std::string_view text);
 
 // Text for the path label: one space, the path lower-cased, every "&" doubled so the label
 // shows the path exactly.
-std::string pathLabelText(std::string_view resultPath);
+std::string pathLabelText(std::string_view resultPath, const CaseMap& cases);
 
 }  // namespace kx

@@ -33,12 +33,12 @@ FolderItem parseFolderItemText(std::string_view text) {
     return item;
 }
 
-std::string pathLabelText(std::string_view resultPath) {
+std::string pathLabelText(std::string_view resultPath, const CaseMap& cases) {
     // The label control reads "&" as a mnemonic marker; doubling each one shows the path as
     // it is, whatever precedes the ampersand.
     std::string text(" ");
     text.reserve(resultPath.size() + 1);
-    for (char c : lowerCase(resultPath)) {
+    for (char c : lowerCase(resultPath, cases)) {
         text += c;
         if (c == '&') text += '&';
     }

@@ -20,6 +20,21 @@
 
 namespace {
 
+// A page with accented pairs, a letter whose upper form is ASCII and a lead byte, so the
+// invariants meet every kind of byte the map knows.
+kx::CaseMap fuzzPage() {
+    kx::CodePageCases cases;
+    for (int b = 0; b < 256; ++b) cases.lowerOf[b] = cases.upperOf[b] = b;
+    for (int b = 0xC0; b <= 0xDE; ++b) {
+        cases.lowerOf[b] = b + 0x20;
+        cases.upperOf[b + 0x20] = b;
+    }
+    cases.upperOf[0xFD] = 'I';
+    cases.lead[0x81] = true;
+    return kx::makeCaseMap(cases);
+}
+const kx::CaseMap kPage = fuzzPage();
+
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -121,7 +136,7 @@ void checkPaths(const std::string& path) {
     FUZZ_CHECK(title.marquee == (!path.empty() && path[0] == '#'));
     FUZZ_CHECK((title.marquee ? "#" + title.caption : title.caption) == path);
 
-    const std::string label = kx::pathLabelText(path);
+    const std::string label = kx::pathLabelText(path, kPage);
     const auto amps = std::count(path.begin(), path.end(), '&');
     FUZZ_CHECK(label.size() == 1 + path.size() + std::size_t(amps));
     FUZZ_CHECK(label[0] == ' ');
@@ -131,14 +146,14 @@ void checkPaths(const std::string& path) {
         undoubled += label[i];
         if (label[i] == '&') ++i;
     }
-    FUZZ_CHECK(undoubled == kx::lowerCase(path));
-    FUZZ_CHECK(kx::lowerCase(kx::upperCase(path)) == kx::lowerCase(path));
-    FUZZ_CHECK(kx::upperCase(kx::lowerCase(path)) == kx::upperCase(path));
+    FUZZ_CHECK(undoubled == kx::lowerCase(path, kPage));
+    FUZZ_CHECK(kx::lowerCase(kx::upperCase(path, kPage), kPage) == kx::lowerCase(path, kPage));
+    FUZZ_CHECK(kx::upperCase(kx::lowerCase(path, kPage), kPage) == kx::upperCase(path, kPage));
 }
 
 void checkFileRules(const std::string& name, const std::string& excluded,
                     const std::string& included, std::vector<std::string> names) {
-    const bool accepted = kx::fileExtensionAccepted(name, excluded, included);
+    const bool accepted = kx::fileExtensionAccepted(name, excluded, included, kPage);
     if (excluded.empty() && included.empty()) FUZZ_CHECK(accepted);
     if (name.find('.') == std::string::npos) FUZZ_CHECK(accepted == included.empty());
 

@@ -9,6 +9,20 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+// A DOS code page's letters: the rules upper- and lower-case through the map they are given.
+kx::CaseMap dosPage() {
+    kx::CodePageCases cases;
+    for (int b = 0; b < 256; ++b) cases.lowerOf[b] = cases.upperOf[b] = b;
+    const int pairs[][2] = {{0x80, 0x87}, {0x8E, 0x84}, {0x8F, 0x86}, {0x90, 0x82},
+                            {0x99, 0x94}, {0x9A, 0x81}, {0xA5, 0xA4}};
+    for (const auto& pair : pairs) {
+        cases.lowerOf[pair[0]] = pair[1];
+        cases.upperOf[pair[1]] = pair[0];
+    }
+    return kx::makeCaseMap(cases);
+}
+const kx::CaseMap kSevenPairs = dosPage();
+
 TEST(FileRules, AttributeBytes) {
     struct Row {
         std::uint32_t attributes;
@@ -55,7 +69,8 @@ TEST(FileRules, IncludeAndExcludeLists) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(kx::fileExtensionAccepted(row.file, row.excluded, row.included), row.accepted);
+        EXPECT_EQ(kx::fileExtensionAccepted(row.file, row.excluded, row.included, kSevenPairs),
+                  row.accepted);
     }
 }
 
@@ -191,13 +206,13 @@ TEST(PathLabel, SpaceLowerCaseAndEveryAmpersandDoubled) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(kx::pathLabelText(row.path), row.label);
+        EXPECT_EQ(kx::pathLabelText(row.path, kSevenPairs), row.label);
     }
 }
 
 TEST(PathLabel, LongTextOfAmpersands) {
     const std::string amps(64 * 1024, '&');
-    const std::string label = kx::pathLabelText(amps);
+    const std::string label = kx::pathLabelText(amps, kSevenPairs);
     ASSERT_EQ(label.size(), 1 + 2 * amps.size());
     EXPECT_EQ(label.find_first_not_of('&', 1), std::string::npos);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
@@ -107,10 +108,11 @@ TEST(FolderListScreen, CurrentDriveIsDarkRedAndMovesWithNavigation) {
     const int drives = s.driveCount;
     ASSERT_GE(drives, 1);
     int currentRow = -1;
-    const unsigned char drive = kx::upperByte(static_cast<unsigned char>(dir.path()[0]));
+    const unsigned char drive =
+        kx::upperByte(static_cast<unsigned char>(dir.path()[0]), activeCaseMap());
     for (int i = 0; i < drives; ++i)
-        if (kx::upperByte(static_cast<unsigned char>(s.driveLetters[static_cast<size_t>(i)])) ==
-            drive)
+        if (kx::upperByte(static_cast<unsigned char>(s.driveLetters[static_cast<size_t>(i)]),
+                          activeCaseMap()) == drive)
             currentRow = i;
     ASSERT_GE(currentRow, 0);
 

@@ -9,6 +9,7 @@
 
 #include "api/settings.h"
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
@@ -193,13 +194,14 @@ TEST_F(FileListTest, ResultPrefixSelectsTheMatchingEntry) {
 }
 
 TEST_F(FileListTest, SortFoldsOnlyAsciiLettersAndMapsHighBytes) {
-    // 0x8E and 0x99 lower-case to 0x84 and 0x94; 0xC9 has no pair and stays.
+    // Under the Windows Latin page 0x8E and 0xC9 lower-case to 0x9E and 0xE9; 0x99 has no case.
+    ASSERT_EQ(GetACP(), 1252u);
     const TempFolder dir =
         kxtest::makeFolder("sort", {"B.txt", "a_b.txt", "ab.txt", "a.txt", "\xC9t\xE9.txt",
                                     "\x8E\x99.txt", "zz.txt", "[x].txt", "a"});
     fill(dir.path());
     EXPECT_EQ(entries(), (Names{"a", "a.txt", "ab.txt", "a_b.txt", "b.txt", "zz.txt", "[x].txt",
-                                "\x84\x94.txt", "\xC9t\xE9.txt"}));
+                                "\x9E\x99.txt", "\xE9t\xE9.txt"}));
 }
 
 TEST_F(FileListTest, NamesDifferingOnlyInCaseAreBothListed) {
@@ -227,7 +229,7 @@ TEST_F(FileListTest, BigFolderExtentIsTheWidestMeasuredName) {
         for (int k = 0; k <= i % 17; ++k) name += pieces[(i * 7 + k) % 10];
         name += ".txt";
         dir.add(FixtureEntry(name));
-        listed.push_back(kx::lowerCase(name));
+        listed.push_back(kx::lowerCase(name, activeCaseMap()));
     }
     fill(dir.path());
     ASSERT_EQ(entries().size(), 300u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
@@ -30,7 +31,8 @@ Names driveEntries(const std::string& drives) {
     for (const char c : drives) {
         const auto b = static_cast<unsigned char>(c);
         const int code = b < 0x43 ? 7 : (b <= 0x60 ? 8 : 9);
-        texts.push_back(entry(std::string(1, static_cast<char>(kx::upperByte(b))), code));
+        texts.push_back(
+            entry(std::string(1, static_cast<char>(kx::upperByte(b, activeCaseMap()))), code));
     }
     return texts;
 }
@@ -104,14 +106,16 @@ TEST_F(FolderListTest, AttributesSortAndNameBytes) {
                      {"ro\\", FILE_ATTRIBUTE_READONLY},
                      ".cache\\",  // names starting with "." are hidden under Wine
                      "f.txt"});
+    ASSERT_EQ(GetACP(), 1252u) << "the expected names are those of the Windows Latin page";
     fill(dir.path(), "x");
-    // Plain byte order of the lower-cased names: "-" < "." < "_" < letters < high bytes.
+    // Plain byte order of the names lower-cased by the code page: "-" < "." < "_" < letters <
+    // high bytes; 0x99 has no case, 0xC9 lower-cases to 0xE9.
     EXPECT_EQ(folderNames(),
-              (Names{"-old", "..", "_tmp", "abc", "ro", "sys", "zed", "\x94x", "\xC9t\xE9"}));
+              (Names{"-old", "..", "_tmp", "abc", "ro", "sys", "zed", "\x99x", "\xE9t\xE9"}));
     EXPECT_EQ(folderEntries(),
               (Names{entry("-old", 11), entry("X", 10), entry("_tmp", 11), entry("abc", 11),
-                     entry("ro", 11), entry("sys", 11), entry("zed", 11), entry("\x94x", 11),
-                     entry("\xC9t\xE9", 11)}));
+                     entry("ro", 11), entry("sys", 11), entry("zed", 11), entry("\x99x", 11),
+                     entry("\xE9t\xE9", 11)}));
     // The first folder entry in sorted order is selected, here not the parent entry.
     EXPECT_EQ(selected(), s().driveCount);
 }
@@ -171,7 +175,10 @@ TEST_F(FolderListTest, ExtentFollowsTheWidestName) {
     const Row rows[] = {
         {"short names", {"a\\", "b\\"}, "X", ""},
         {"long folder name", {"a\\", wide + "\\"}, "X", wide},
-        {"long current folder name", {"a\\"}, "cur" + wide, "CUR" + kx::upperCase(wide)},
+        {"long current folder name",
+         {"a\\"},
+         "cur" + wide,
+         "CUR" + kx::upperCase(wide, activeCaseMap())},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

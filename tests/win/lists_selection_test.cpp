@@ -64,9 +64,10 @@ TEST_F(SelectionTest, PathGoesIntoTheLabelWithEveryAmpersandDoubled) {
         {"period before ampersand", "C:\\Pics\\*.*", "a.&b", "C:\\Pics\\a.&b", " c:\\pics\\a.&&b"},
         {"ampersand without period", "C:\\R&D\\*.*", "x.txt", "C:\\R&D\\x.txt", " c:\\r&&d\\x.txt"},
         {"two ampersands", "C:\\&&\\*.*", "a", "C:\\&&\\a", " c:\\&&&&\\a"},
-        {"high bytes lower-cased by the seven pairs", "C:\\\x8E\xC9\\*.*", "\x99.bmp",
-         "C:\\\x8E\xC9\\\x99.bmp", " c:\\\x84\xC9\\\x94.bmp"},
+        {"high bytes lower-cased by the code page", "C:\\\x8E\xC9\\*.*", "\x99.bmp",
+         "C:\\\x8E\xC9\\\x99.bmp", " c:\\\x9E\xE9\\\x99.bmp"},
     };
+    ASSERT_EQ(GetACP(), 1252u) << "the high-byte row is lower-cased by the Windows Latin page";
     open({.folderList = false, .nameField = NameField::Label, .preview = true});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

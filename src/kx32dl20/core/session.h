@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "casemap.h"
 #include "imaging/imaging.h"
 
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
@@ -24,6 +25,9 @@ struct PickerSession {
     // Module identity, written only by LIBMAIN.
     HINSTANCE instanceHandle = nullptr;
     char moduleFolder[kModuleFolderSize] = {};
+    // The active ANSI code page's case map, built on first use (core/casetable).
+    kx::CaseMap caseMap;
+    bool caseMapBuilt = false;
 
     // Settings store (kept).
     SettingsStore settings;

@@ -11,6 +11,7 @@
 
 #include "api/settings.h"
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "lists/indexlist.h"
@@ -22,21 +23,21 @@ namespace {
 
 constexpr int kDefaultExtent = 184;
 
-// Collects the names that pass into names[1..]; names[0] stays empty.
-void scanFolder(PickerSession& s, std::vector<std::string>& names) {
+// Collects the names of the entries that pass into names[1..]; names[0] stays empty.
+void collectFiles(PickerSession& s, const lists::FolderScan& scan,
+                  std::vector<std::string>& names) {
     std::string excluded;
     std::string included;
     settings::pickFilter(excluded, 0);
     settings::useFilter(included, 0);
     const bool withoutExtension = s.nameMode == 2;
+    const kx::CaseMap& cases = activeCaseMap();
 
-    lists::FindScope search;
-    for (bool found = search.first(s.fileMask); found; found = search.next()) {
-        const WIN32_FIND_DATAA& entry = s.findData;
-        std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
+    for (const lists::FoundEntry& entry : scan.entries) {
+        std::string_view name(entry.name);
         if (name.empty() || name.front() == '.') continue;
-        if (!kx::fileAttributesAccepted(entry.dwFileAttributes)) continue;
-        if (!kx::fileExtensionAccepted(name, excluded, included)) continue;
+        if (!kx::fileAttributesAccepted(entry.attributes)) continue;
+        if (!kx::fileExtensionAccepted(name, excluded, included, cases)) continue;
         if (withoutExtension) {
             const int dot = TQINSTRB(-1, name, ".");
             if (dot > 0) {
@@ -45,7 +46,7 @@ void scanFolder(PickerSession& s, std::vector<std::string>& names) {
             }
             names.emplace_back(name);
         } else {
-            names.push_back(kx::lowerCase(name));
+            names.push_back(kx::lowerCase(name, cases));
         }
     }
 }
@@ -85,8 +86,10 @@ bool isResultPrefix(const PickerSession& s, const std::string& folder, const std
            prefix.compare(folder.size(), std::string::npos, name) == 0;
 }
 
-// Returns the horizontal extent: the widest listed name, or the default when none passed.
-int fillFromFolder(PickerSession& s) {
+// Returns the horizontal extent: the widest listed name, or the default when none passed. A
+// search the folder list just made serves when it used the same pattern; another filter mask
+// is searched again, so that the platform's own matching (short names included) decides.
+int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
     RESETLISTBOX(s.fileList);
     std::string folder;
     std::string maskName;
@@ -94,7 +97,11 @@ int fillFromFolder(PickerSession& s) {
 
     std::vector<std::string> names(1);
     names.reserve(std::max<size_t>(s.fileNames.size(), 64));
-    scanFolder(s, names);
+    if (done && done->pattern == s.fileMask) {
+        collectFiles(s, *done, names);
+    } else {
+        collectFiles(s, lists::scanFolder(s.fileMask), names);
+    }
     // Nothing passed: fileNames keeps what it held, nothing is selected.
     if (names.size() == 1) return kDefaultExtent;
 
@@ -124,7 +131,9 @@ int fillFromFolder(PickerSession& s) {
 
 }  // namespace
 
-void fillFileList(HWND& /*frame*/) {
+void fillFileList(HWND& frame) { fillFileListFrom(frame, nullptr); }
+
+void fillFileListFrom(HWND& /*frame*/, const lists::FolderScan* scan) {
     PickerSession& s = session();
     KXCURSORWAIT();
     s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
@@ -140,7 +149,7 @@ void fillFileList(HWND& /*frame*/) {
     } else {
         pause.emplace(s.fileList);
         s.listedIndexFile.clear();
-        extent = fillFromFolder(s);
+        extent = fillFromFolder(s, scan);
     }
     SendMessageA(s.fileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
 }

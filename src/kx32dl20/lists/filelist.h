@@ -3,3 +3,9 @@
 #include <windows.h>
 
 void fillFileList(HWND& frame);
+
+namespace lists {
+struct FolderScan;
+}
+// The same, listing the folder from scan when it searched the file list's pattern.
+void fillFileListFrom(HWND& frame, const lists::FolderScan* scan);

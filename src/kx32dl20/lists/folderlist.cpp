@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "handles.h"
@@ -23,18 +24,16 @@ constexpr int kBitmapHeight = 16;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Collects the visible sub-folders' lower-cased names into names[1..] and widens extent.
-void scanFolders(PickerSession& s, const TQTextMeasure& measure, std::vector<std::string>& names,
-                 int& extent) {
-    lists::FindScope search;
-    bool found = search.first(s.searchMask);
-    if (found && std::strcmp(s.findData.cFileName, ".") == 0) found = search.next();
-    for (; found; found = search.next()) {
-        const WIN32_FIND_DATAA& entry = s.findData;
-        if (!KXINSET(entry.dwFileAttributes, FILE_ATTRIBUTE_DIRECTORY) ||
-            KXINSET(entry.dwFileAttributes, FILE_ATTRIBUTE_HIDDEN))
+void collectFolders(const lists::FolderScan& scan, const TQTextMeasure& measure,
+                    std::vector<std::string>& names, int& extent) {
+    const kx::CaseMap& cases = activeCaseMap();
+    auto entry = scan.entries.begin();
+    if (entry != scan.entries.end() && entry->name == ".") ++entry;
+    for (; entry != scan.entries.end(); ++entry) {
+        if (!KXINSET(entry->attributes, FILE_ATTRIBUTE_DIRECTORY) ||
+            KXINSET(entry->attributes, FILE_ATTRIBUTE_HIDDEN))
             continue;
-        const std::string_view name(entry.cFileName, strnlen(entry.cFileName, MAX_PATH));
-        names.push_back(kx::lowerCase(name));
+        names.push_back(kx::lowerCase(entry->name, cases));
         extent = std::max(extent, measure.width(names.back()) + kIconMargin);
     }
 }
@@ -63,18 +62,21 @@ void addEntry(const PickerSession& s, const std::string& text) {
 
 }  // namespace
 
-void fillFolderList() {
+void fillFolderList() { fillFolderListFrom(lists::scanFolder(session().searchMask)); }
+
+void fillFolderListFrom(const lists::FolderScan& scan) {
     PickerSession& s = session();
+    const kx::CaseMap& cases = activeCaseMap();
     const lists::RedrawPause pause(s.folderList);
     RESETLISTBOX(s.folderList);
 
-    kx::upperCaseInPlace(s.currentFolderName);
+    kx::upperCaseInPlace(s.currentFolderName, cases);
     const TQTextMeasure measure(s.folderList, s.defaultFont);
     int extent = std::max(kLeastExtent, measure.width(s.currentFolderName) + kIconMargin);
 
     std::vector<std::string> names(1);
     names.reserve(std::max<size_t>(s.folderNames.size(), 32));
-    scanFolders(s, measure, names, extent);
+    collectFolders(scan, measure, names, extent);
     SendMessageA(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     buildItemBackground(s, extent);
 
@@ -82,7 +84,7 @@ void fillFolderList() {
     s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
     for (const char letter : s.driveLetters) {
         const auto byte = static_cast<unsigned char>(letter);
-        const std::string name(1, static_cast<char>(kx::upperByte(byte)));
+        const std::string name(1, static_cast<char>(kx::upperByte(byte, cases)));
         addEntry(s, kx::folderItemText(name, kx::driveItemCode(byte)));
     }
 

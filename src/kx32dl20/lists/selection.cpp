@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "keypaths.h"
@@ -13,7 +14,9 @@ namespace {
 // Label and preview follow the path, not every selection notification.
 void showResultPath(PickerSession& s) {
     if (s.resultPath == s.shownPath) return;
-    if (!s.nameEntryMode && s.nameField) TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath));
+
+    if (!s.nameEntryMode && s.nameField)
+        TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath, activeCaseMap()));
     s.shownPath = s.resultPath;
     if (s.hasPreview) {
         // Sent, not posted: the pane has its new picture before the repaint is asked for.

@@ -9,6 +9,7 @@
 #include "layout.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
+#include "lists/listfill.h"
 #include "lists/selection.h"
 #include "picker/classes.h"
 #include "picker/controls.h"
@@ -131,9 +132,8 @@ void showAndFill() {
     auto& s = session();
     ShowWindow(s.frameWindow, SW_SHOW);
     UpdateWindow(s.frameWindow);
-    if (s.folderList) fillFolderList();
     HWND frame = s.frameWindow;
-    fillFileList(frame);
+    fillFolderAndFileLists(frame);
     trackSelection(frame);
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 #include "casemap.h"
+#include "core/casetable.h"
 #include "platform/outside.h"
 
 namespace {
@@ -59,7 +60,8 @@ std::vector<std::string> conversionFolders(const char* moduleFolder) {
 
 bool isGifPath(const std::string& path) {
     const int dot = TQINSTRB(-1, path, ".");
-    return dot > 0 && kx::upperCase(std::string_view(path).substr(std::size_t(dot - 1))) == ".GIF";
+    return dot > 0 && kx::upperCase(std::string_view(path).substr(std::size_t(dot - 1)),
+                                    activeCaseMap()) == ".GIF";
 }
 
 bool convertGif(const std::string& gifPath, const char* moduleFolder, std::string& loadPath) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "handles.h"
@@ -72,7 +73,7 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
     COLORREF colour = kNameColour;
     if (layout.drive && !s.searchMask.empty() && !item.name.empty()) {
         const unsigned char currentDrive =
-            kx::upperByte(static_cast<unsigned char>(s.searchMask[0]));
+            kx::upperByte(static_cast<unsigned char>(s.searchMask[0]), activeCaseMap());
         if (static_cast<unsigned char>(item.name[0]) == currentDrive) colour = kCurrentDriveColour;
     }
     if (layout.iconX >= 0) {

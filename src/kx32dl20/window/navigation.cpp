@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
+#include "lists/listfill.h"
 #include "lists/selection.h"
 #include "platform/outside.h"
 
@@ -18,8 +19,7 @@ const std::string kFolderTail = "\\*.*";
 
 void refill(PickerSession& s) {
     HWND frame = s.frameWindow;
-    fillFolderList();
-    fillFileList(frame);
+    fillFolderAndFileLists(frame);
     trackSelection(frame);
 }
 

@@ -1,0 +1,6 @@
+// The case map of the process's ANSI code page.
+#pragma once
+#include "casemap.h"
+
+// Built once, on first use, from the code page's own upper- and lower-case forms.
+const kx::CaseMap& activeCaseMap();

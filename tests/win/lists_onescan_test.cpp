@@ -1,0 +1,171 @@
+// One search of the folder feeding both lists on a folder visit: the lists, the names behind
+// them, the selection and the widths are exactly those of two fills that each search alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/settings.h"
+#include "core/session.h"
+#include "folders.h"
+#include "listframe.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
+#include "lists/listfill.h"
+
+using kxtest::TempFolder;
+using Names = std::vector<std::string>;
+
+namespace {
+
+struct Lists {
+    Names folderEntries, folderNames, fileEntries, fileNames;
+    std::string fileMask, hiddenExtension;
+    LRESULT fileSelection = 0, folderSelection = 0, fileExtent = 0, folderExtent = 0;
+    std::int32_t driveCount = 0;
+};
+
+bool operator==(const Lists& a, const Lists& b) {
+    return a.folderEntries == b.folderEntries && a.folderNames == b.folderNames &&
+           a.fileEntries == b.fileEntries && a.fileNames == b.fileNames &&
+           a.fileMask == b.fileMask && a.hiddenExtension == b.hiddenExtension &&
+           a.fileSelection == b.fileSelection && a.folderSelection == b.folderSelection &&
+           a.fileExtent == b.fileExtent && a.folderExtent == b.folderExtent &&
+           a.driveCount == b.driveCount;
+}
+
+class OneScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::resetPickerForTest();
+        frame_ = std::make_unique<kxtest::ListFrame>();
+        dir_ = kxtest::makeFolder("onescan", {"b.txt",
+                                              "A.TXT",
+                                              "c.dat",
+                                              "readme",
+                                              "Photo.JPG",
+                                              "Photo.bmp",
+                                              "averylongname.txtx",
+                                              ".dotted.txt",
+                                              "sub\\",
+                                              "Other\\",
+                                              ".cache\\",
+                                              {"hid.txt", FILE_ATTRIBUTE_HIDDEN},
+                                              {"sys.txt", FILE_ATTRIBUTE_SYSTEM},
+                                              {"ro.txt", FILE_ATTRIBUTE_READONLY},
+                                              {"hidden\\", FILE_ATTRIBUTE_HIDDEN}});
+    }
+    void TearDown() override { frame_.reset(); }
+
+    static Names tail(const std::vector<std::string>& all) {
+        return all.empty() ? Names{} : Names(all.begin() + 1, all.end());
+    }
+    // Fills both lists for the folder and filter, as one visit or as two separate fills.
+    Lists fill(const std::string& filter, bool oneVisit) {
+        PickerSession& s = session();
+        s.searchMask = dir_.path() + "*.*";
+        s.currentFolderName = "onescan";
+        s.filterMask = filter;
+        s.fileNames.assign(1, "");
+        s.folderNames.assign(1, "");
+        s.hiddenExtension.clear();
+        HWND frame = frame_->frame;
+        if (oneVisit) {
+            fillFolderAndFileLists(frame);
+        } else {
+            fillFolderList();
+            fillFileList(frame);
+        }
+        Lists got;
+        got.folderEntries = kxtest::listTexts(frame_->folderList);
+        got.folderNames = tail(s.folderNames);
+        got.fileEntries = kxtest::listTexts(frame_->fileList);
+        got.fileNames = tail(s.fileNames);
+        got.fileMask = s.fileMask;
+        got.hiddenExtension = s.hiddenExtension;
+        got.fileSelection = SendMessageA(frame_->fileList, LB_GETCURSEL, 0, 0);
+        got.folderSelection = SendMessageA(frame_->folderList, LB_GETCURSEL, 0, 0);
+        got.fileExtent = SendMessageA(frame_->fileList, LB_GETHORIZONTALEXTENT, 0, 0);
+        got.folderExtent = SendMessageA(frame_->folderList, LB_GETHORIZONTALEXTENT, 0, 0);
+        got.driveCount = s.driveCount;
+        return got;
+    }
+
+    std::unique_ptr<kxtest::ListFrame> frame_;
+    TempFolder dir_;
+};
+
+TEST_F(OneScanTest, ListsAreThoseOfTwoSeparateSearches) {
+    const Names all = {"a.txt",     "averylongname.txtx", "b.txt",  "c.dat",
+                       "photo.bmp", "photo.jpg",          "readme", "ro.txt"};
+    const struct Row {
+        const char* name;
+        std::string filter;
+        std::int32_t nameMode;
+        std::string excluded, included;
+        bool withPrefix;
+        Names files;  // what the row lists, so that equal lists are not empty ones
+        LRESULT selected;
+    } rows[] = {
+        {"all files", "*.*", 0, "", "", false, all, 0},
+        {"name mode 2",
+         "*.*",
+         2,
+         "",
+         "",
+         false,
+         {"A", "averylongname", "b", "c", "Photo", "Photo", "readme", "ro"},
+         0},
+        {"exclude and include lists",
+         "*.*",
+         0,
+         ".TXT|",
+         ".JPG|.DAT|",
+         false,
+         {"c.dat", "photo.jpg"},
+         0},
+        {"result prefix", "*.*", 0, "", "", true, all, 4},
+        {"filter mask without a dot", "*", 0, "", "", false, all, 0},
+        {"filter mask that matches nothing", "*.none", 0, "", "", false, {}, LB_ERR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string excluded = row.excluded, included = row.included;
+        settings::pickFilter(excluded, 1);
+        settings::useFilter(included, 1);
+        session().nameMode = row.nameMode;
+        session().hasResultPrefix = row.withPrefix ? -1 : 0;
+        session().resultPrefix = dir_.path() + "photo.bmp";
+
+        const Lists apart = fill(row.filter, false);
+        const Lists together = fill(row.filter, true);
+        EXPECT_TRUE(together == apart);
+        EXPECT_EQ(together.fileEntries, row.files);
+        EXPECT_EQ(together.fileSelection, row.selected);
+        // ".cache" is hidden under Wine, as every name that begins with a period.
+        EXPECT_EQ(together.folderNames, (Names{"..", "other", "sub"}));
+        EXPECT_EQ(together.folderSelection, together.driveCount);
+    }
+}
+
+// A mask the platform matches (short names may take part) is searched as the platform does:
+// the same files as a fill of its own, and those that end in .txt among them.
+TEST_F(OneScanTest, FilterMaskIsMatchedByThePlatform) {
+    std::string none;
+    settings::pickFilter(none, 1);
+    settings::useFilter(none, 1);
+    const Lists apart = fill("*.TXT", false);
+    const Lists together = fill("*.TXT", true);
+    EXPECT_TRUE(together == apart);
+    for (const char* name : {"a.txt", "b.txt", "ro.txt"}) {
+        EXPECT_NE(std::find(together.fileEntries.begin(), together.fileEntries.end(), name),
+                  together.fileEntries.end())
+            << name;
+    }
+    EXPECT_EQ(std::find(together.fileEntries.begin(), together.fileEntries.end(), "c.dat"),
+              together.fileEntries.end());
+}
+
+}  // namespace
