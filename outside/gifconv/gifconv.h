@@ -18,9 +18,8 @@ HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int3
 // pictureHeight the frame's own (all untouched on failure). Refuses what ImgDLLReadRGBFromGIF
 // refuses (above kx::kMaxPicturePixels from the file's header, before decoding), and a box
 // with a side of 0 or less.
-HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth,
-                                 std::int32_t boxHeight, std::int32_t natural,
-                                 std::int32_t* width, std::int32_t* height,
+HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
+                                 std::int32_t natural, std::int32_t* width, std::int32_t* height,
                                  std::int32_t* pictureWidth, std::int32_t* pictureHeight);
 // Writes the block as a 24-bit bitmap file through the system's BMP encoder, atomically: a
 // uniquely named temporary file in the same folder, then moved over bmpPath, so readers never

@@ -100,65 +100,43 @@ HGLOBAL readTopLeft(const OpenedGif& gif, UINT width, UINT height) {
     return copyToBlock(gif.factory.get(), clipper.get(), width, height);
 }
 
-// Samples taken along each side of one reduced pixel at most. The reduction averages them,
-// as the imaging toolkit averages a whole picture it shows small; this many keep fine
-// patterns as even to the eye while the work stays bounded by the reduced size.
-constexpr UINT kSamplesPerPixel = 8;
-
-// The frame area-averaged down to width x height. A frame within kSamplesPerPixel of that
-// size is averaged whole; a larger one is first sampled down through the system's scaler.
+// The frame area-averaged down to width x height while its rows are converted, as the imaging
+// toolkit averages a picture it shows small: only one strip and the result are held. (This
+// platform's scaler samples the nearest pixel in every mode, which turns the dithering of a
+// GIF into stripes or a flat colour.)
 HGLOBAL readReduced(const OpenedGif& gif, UINT width, UINT height) {
-    const UINT sampleWidth = std::min(gif.width, width * kSamplesPerPixel);
-    const UINT sampleHeight = std::min(gif.height, height * kSamplesPerPixel);
-    kx::ComPtr<IWICBitmapScaler> scaler;
-    IWICBitmapSource* source = gif.frame.get();
-    if (sampleWidth < gif.width || sampleHeight < gif.height) {
-        if (FAILED(gif.factory->CreateBitmapScaler(scaler.put())) ||
-            FAILED(scaler->Initialize(gif.frame.get(), sampleWidth, sampleHeight,
-                                      WICBitmapInterpolationModeNearestNeighbor))) {
-            return nullptr;
-        }
-        source = scaler.get();
-    }
-    auto samples = kx::imaging::createDib(std::int32_t(sampleWidth), std::int32_t(sampleHeight));
-    if (!samples) return nullptr;
-    const std::ptrdiff_t stride = std::ptrdiff_t(kx::imaging::dibStride(sampleWidth));
-    // Bottom-up, as the reduction reads it.
-    const kx::wic::PixelTarget target{static_cast<BYTE*>(samples.bits()),
-                                      stride * std::ptrdiff_t(sampleHeight - 1), -stride, false};
-    if (!kx::wic::copyFrame24(gif.factory.get(), source, sampleWidth, sampleHeight, target)) {
-        return nullptr;
-    }
-    auto reduced =
-        kx::imaging::reduceDib(samples.bits(), std::int32_t(sampleWidth),
-                               std::int32_t(sampleHeight), std::int32_t(width), std::int32_t(height));
-    if (!reduced) return nullptr;
-
+    kx::imaging::AreaReducer reducer(std::int32_t(gif.width), std::int32_t(gif.height),
+                                     std::int32_t(width), std::int32_t(height));
+    if (!reducer.valid()) return nullptr;
     const SIZE_T rowBytes = SIZE_T(width) * 3;
     GlobalBlock block(rowBytes * height);
     if (!block.get()) return nullptr;
-    {
-        GlobalLockGuard lock(block.get());
-        if (!lock.bytes()) return nullptr;
-        const std::size_t reducedStride = kx::imaging::dibStride(width);
-        const auto* bits = static_cast<const BYTE*>(reduced.bits());
-        for (UINT y = 0; y < height; ++y) {
-            const BYTE* from = bits + reducedStride * (height - 1 - y);
-            BYTE* to = lock.bytes() + rowBytes * y;
-            for (UINT x = 0; x < width; ++x, from += 3, to += 3) {
-                to[0] = from[2], to[1] = from[1], to[2] = from[0];
+    GlobalLockGuard lock(block.get());
+    if (!lock.bytes()) return nullptr;
+    const std::size_t sourceRowBytes = std::size_t(gif.width) * 3;
+    const bool copied = kx::wic::forEachStrip24(
+        gif.factory.get(), gif.frame.get(), gif.width, gif.height,
+        [&](const BYTE* rows, UINT, UINT count) {
+            for (UINT r = 0; r < count; ++r) {
+                const std::int32_t done = reducer.addRow(rows + sourceRowBytes * r);
+                if (done < 0) continue;
+                const BYTE* from = reducer.row();
+                BYTE* to = lock.bytes() + rowBytes * std::size_t(done);
+                for (UINT x = 0; x < width; ++x, from += 3, to += 3) {
+                    to[0] = from[2], to[1] = from[1], to[2] = from[0];
+                }
             }
-        }
-    }
-    return block.release();
+            return true;
+        });
+    return copied ? block.release() : nullptr;
 }
 
 struct View {
     std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
 };
 
-HGLOBAL readView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
-                 bool natural, View& view) {
+HGLOBAL readView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight, bool natural,
+                 View& view) {
     if (boxWidth <= 0 || boxHeight <= 0) return nullptr;
     kx::ComApartment apartment;
     if (!apartment.usable()) return nullptr;
@@ -201,9 +179,8 @@ HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int3
     }
 }
 
-HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth,
-                                 std::int32_t boxHeight, std::int32_t natural,
-                                 std::int32_t* width, std::int32_t* height,
+HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
+                                 std::int32_t natural, std::int32_t* width, std::int32_t* height,
                                  std::int32_t* pictureWidth, std::int32_t* pictureHeight) {
     try {
         View view;

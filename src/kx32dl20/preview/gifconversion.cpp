@@ -68,9 +68,8 @@ ConvertedGif::~ConvertedGif() {
 bool ConvertedGif::convert(const std::string& gifPath, const char* moduleFolder, int boxWidth,
                            int boxHeight, bool natural) {
     std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
-    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(gifPath.c_str(), boxWidth, boxHeight,
-                                              natural ? 1 : 0, &width, &height, &pictureWidth,
-                                              &pictureHeight);
+    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(gifPath.c_str(), boxWidth, boxHeight, natural ? 1 : 0,
+                                              &width, &height, &pictureWidth, &pictureHeight);
     if (!pixels) return false;
     if (pixels_) GlobalFree(pixels_);
     pixels_ = pixels;

@@ -24,8 +24,8 @@ public:
     // the module folder when that is the executable's folder whole, else (or when it cannot be
     // written there) to the user's temporary folder; a file that cannot be written anywhere
     // still leaves the conversion here. False when the GIF cannot be read.
-    bool convert(const std::string& gifPath, const char* moduleFolder, int boxWidth,
-                 int boxHeight, bool natural);
+    bool convert(const std::string& gifPath, const char* moduleFolder, int boxWidth, int boxHeight,
+                 bool natural);
     // Loads this conversion (never the shared file, which another process may have replaced
     // since) into the bitmap, as PX_LoadBitmap would load the file.
     int load(PXBITMAP& bitmap) const;
@@ -41,4 +41,3 @@ private:
     std::int32_t pictureWidth_ = 0, pictureHeight_ = 0;
     std::string filePath_;
 };
-
