@@ -212,10 +212,56 @@ bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT widt
         [](UINT, UINT) { return true; });
 }
 
+namespace {
+
+// The B, G, R value each index of an 8-bit indexed frame shows, transparency composited once
+// per entry; false when the frame has no palette to read.
+bool paletteColours(IWICImagingFactory* factory, IWICBitmapSource* frame, BYTE (&colours)[256][3]) {
+    ComPtr<IWICPalette> palette;
+    WICColor argb[256] = {};  // indexes past the palette's end show as transparent
+    UINT count = 0;
+    if (FAILED(factory->CreatePalette(palette.put())) ||
+        FAILED(frame->CopyPalette(palette.get())) ||
+        FAILED(palette->GetColors(256, argb, &count))) {
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const BYTE alpha = BYTE(argb[i] >> 24);
+        colours[i][0] = blend(BYTE(argb[i]), alpha, kBackdropBlue);
+        colours[i][1] = blend(BYTE(argb[i] >> 8), alpha, kBackdropGreen);
+        colours[i][2] = blend(BYTE(argb[i] >> 16), alpha, kBackdropRed);
+    }
+    return true;
+}
+
+}  // namespace
+
 bool forEachStrip24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
                     const std::function<bool(const BYTE*, UINT, UINT)>& take) {
-    if (width == 0 || height == 0) return false;
+    if (!factory || !frame || width == 0 || height == 0) return false;
     const std::size_t rowBytes = std::size_t(width) * 3;
+    // An indexed frame (every GIF) is looked up in its palette rather than sent through the
+    // format converter.
+    BYTE colours[256][3];
+    if (isFormat(frame, GUID_WICPixelFormat8bppIndexed) &&
+        paletteColours(factory, frame, colours)) {
+        const UINT rowsPerStrip = stripRows(rowBytes, height);
+        std::vector<BYTE> indexes(std::size_t(width) * rowsPerStrip);
+        std::vector<BYTE> rows(rowBytes * rowsPerStrip);
+        for (UINT y = 0; y < height; y += rowsPerStrip) {
+            const UINT count = std::min(rowsPerStrip, height - y);
+            const WICRect rect{0, INT(y), INT(width), INT(count)};
+            if (FAILED(frame->CopyPixels(&rect, width, UINT(width * count), indexes.data()))) {
+                return false;
+            }
+            BYTE* to = rows.data();
+            for (std::size_t i = 0; i < std::size_t(width) * count; ++i, to += 3) {
+                std::memcpy(to, colours[indexes[i]], 3);
+            }
+            if (!take(rows.data(), y, count)) return false;
+        }
+        return true;
+    }
     std::vector<BYTE> rows(rowBytes * stripRows(rowBytes, height));
     return convertStrips(
         factory, frame, width, height, false,

@@ -174,6 +174,32 @@ TEST_F(GifConversion, ViewIsThePartThePaneShows) {
     }
 }
 
+TEST_F(GifConversion, TransparencyIsLaidOverThePaneGreyInEveryView) {
+    // Left half transparent, right half red.
+    const std::string path = file("clear.gif");
+    writeBytes(path, gifBytes(
+                         1200, 800, {RGB(0, 0, 255), RGB(255, 0, 0)},
+                         [](UINT x, UINT) { return BYTE(x >= 600 ? 1 : 0); }, 0));
+    const struct {
+        const char* name;
+        bool natural;
+        int boxWidth, boxHeight;
+    } rows[] = {{"fitted and reduced", false, 300, 200},
+                {"fitted whole", false, 2000, 2000},
+                {"natural", true, 1000, 200}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const View view = readView(path, row.boxWidth, row.boxHeight, row.natural);
+        Block block{view.memory};
+        ASSERT_NE(block.memory, nullptr);
+        const std::vector<BYTE> got = block.bytes();
+        const BYTE* left = &got[(std::size_t(view.height / 2) * view.width + 10) * 3];
+        const BYTE* right = &got[(std::size_t(view.height / 2) * view.width + view.width - 10) * 3];
+        EXPECT_EQ(std::vector<BYTE>(left, left + 3), (std::vector<BYTE>{223, 223, 223}));
+        EXPECT_EQ(std::vector<BYTE>(right, right + 3), (std::vector<BYTE>{255, 0, 0}));
+    }
+}
+
 TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
     const std::string gif = smallGif("small.gif");
     auto bytes = readBytes(gif);

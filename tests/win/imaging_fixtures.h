@@ -302,9 +302,11 @@ inline std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_
 // A GIF file's bytes, one frame of palette indexes, LZW-compressed here: the system's encoder
 // takes minutes for the large pictures the tests and benchmarks need, which this writes in
 // moments (a one-colour 10,000 x 10,000 picture is a few tens of kilobytes).
+// transparent, when 0 or more, is the index shown transparent.
 inline std::vector<std::uint8_t> gifBytes(UINT width, UINT height,
                                           const std::vector<COLORREF>& palette,
-                                          const std::function<BYTE(UINT x, UINT y)>& index) {
+                                          const std::function<BYTE(UINT x, UINT y)>& index,
+                                          int transparent = -1) {
     unsigned tableBits = 1;
     while ((1u << tableBits) < palette.size() && tableBits < 8) ++tableBits;
     std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
@@ -313,6 +315,9 @@ inline std::vector<std::uint8_t> gifBytes(UINT width, UINT height,
     for (unsigned i = 0; i < (1u << tableBits); ++i) {
         const COLORREF c = i < palette.size() ? palette[i] : 0;
         out.push_back(GetRValue(c)), out.push_back(GetGValue(c)), out.push_back(GetBValue(c));
+    }
+    if (transparent >= 0) {
+        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, std::uint8_t(transparent), 0});
     }
     out.push_back(0x2C);
     put16(out, 0), put16(out, 0), put16(out, width), put16(out, height);
