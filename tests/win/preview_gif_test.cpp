@@ -209,7 +209,7 @@ TEST_F(PreviewGif, TwoProcessesAlternatingTwoGifsEachShowTheirOwn) {
 }
 
 // A program in a folder longer than LIBMAIN stores shows a GIF; the cut folder text must not
-// receive the conversion file.
+// receive the conversion file, while a folder that just fills the field still does.
 constexpr char kDeepVariable[] = "KX_PREVIEW_DEEP_REPORT";
 
 TEST_F(PreviewGif, CutModuleFolderIsNeverWrittenInto) {
@@ -228,21 +228,25 @@ TEST_F(PreviewGif, CutModuleFolderIsNeverWrittenInto) {
     // The first: the cut ends on a backslash, naming an ancestor folder of the program's.
     // The second: it ends inside a name, so the file would go beside that folder's parent.
     const std::string ancestor = root + std::string(cut - root.size() - 1, 'A') + "\\";
-    const struct {
-        const char* name;
-        std::string folder;
-        std::string wrongTarget;
-    } rows[] = {
-        {"cut at a backslash", ancestor + std::string(40, 'B') + "\\", ancestor + "HLWCONV.G2B"},
-        {"cut inside a name", root + std::string(140, 'L') + "\\",
-         (root + std::string(140, 'L')).substr(0, cut) + "HLWCONV.G2B"},
-    };
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
     const std::string tempFile = std::string(temp) + "HLWCONV.G2B";
+    const std::string whole = root + std::string(cut - root.size() - 1, 'W') + "\\";
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string written, notWritten;
+    } rows[] = {
+        {"cut at a backslash", ancestor + std::string(40, 'B') + "\\", tempFile,
+         ancestor + "HLWCONV.G2B"},
+        {"cut inside a name", root + std::string(140, 'L') + "\\", tempFile,
+         (root + std::string(140, 'L')).substr(0, cut) + "HLWCONV.G2B"},
+        // Filling the field exactly, it is the program's folder whole, and used.
+        {"127 characters, not cut", whole, whole + "HLWCONV.G2B", tempFile},
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_GT(row.folder.size(), cut);
+        ASSERT_GE(row.folder.size(), cut);
         dir.add(row.folder.substr(root.size()));
         const std::string copy = row.folder + "preview_copy.exe";
         ASSERT_TRUE(CopyFileA(ownPath().c_str(), copy.c_str(), FALSE)) << GetLastError();
@@ -255,9 +259,9 @@ TEST_F(PreviewGif, CutModuleFolderIsNeverWrittenInto) {
             EXPECT_EQ(deep.finish(), 0);
         }
         EXPECT_EQ(readText(reportFile), "loaded|" + row.folder.substr(0, cut))
-            << "the program did not run with a cut folder";
-        EXPECT_FALSE(fileExists(row.wrongTarget)) << row.wrongTarget;
-        EXPECT_TRUE(fileExists(tempFile)) << "the conversion goes to the temporary folder";
+            << "the program did not run with a folder filling the field";
+        EXPECT_TRUE(fileExists(row.written)) << row.written;
+        EXPECT_FALSE(fileExists(row.notWritten)) << row.notWritten;
     }
 }
 
