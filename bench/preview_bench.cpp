@@ -67,9 +67,46 @@ bool bareDecode(const std::string& path) {
         source = converter.p;
         bytesPerPixel = 4;
     }
+    // In strips, as the toolkit copies: one buffer of a huge picture would not fit this process.
     const UINT stride = width * bytesPerPixel;
-    std::vector<BYTE> pixels(std::size_t(stride) * height);
-    return SUCCEEDED(source->CopyPixels(nullptr, stride, UINT(pixels.size()), pixels.data()));
+    const UINT rows = std::max(1u, std::min(height, (4u << 20) / stride));
+    std::vector<BYTE> pixels(std::size_t(stride) * rows);
+    for (UINT y = 0; y < height; y += rows) {
+        const WICRect strip{0, INT(y), INT(width), INT(std::min(rows, height - y))};
+        if (FAILED(source->CopyPixels(&strip, stride, UINT(pixels.size()), pixels.data()))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether frame 0 offers decoding at a reduced size (IWICBitmapSourceTransform, which the
+// MinGW headers do not declare; its interface id is public).
+bool offersScaledDecode(const std::string& path) {
+    static const GUID kSourceTransform = {
+        0x3B16811B, 0x6A43, 0x4EC9, {0xB7, 0x13, 0x3D, 0x5A, 0x0C, 0x13, 0xB9, 0x40}};
+    Owned<IWICImagingFactory> factory;
+    Owned<IWICBitmapDecoder> decoder;
+    Owned<IWICBitmapFrameDecode> frame;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()))) ||
+        FAILED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr, GENERIC_READ,
+                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
+        FAILED(decoder->GetFrame(0, frame.put()))) {
+        return false;
+    }
+    IUnknown* transform = nullptr;
+    if (FAILED(frame->QueryInterface(kSourceTransform, reinterpret_cast<void**>(&transform)))) {
+        return false;
+    }
+    transform->Release();
+    return true;
+}
+
+std::uint64_t fileBytes(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 struct Pane {
@@ -106,6 +143,15 @@ std::string benchFolder() {
     std::string folder = std::string(temp) + "kxbench\\";
     CreateDirectoryA(folder.c_str(), nullptr);
     return folder;
+}
+
+// A GIF written directly (the system's encoder takes minutes for 100 megapixels).
+bool ensureGif(const std::string& path, UINT width, UINT height,
+               const std::vector<COLORREF>& palette, const std::function<BYTE(UINT, UINT)>& index) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    std::printf("making %s ...\n", path.c_str());
+    writeBytes(path, gifBytes(width, height, palette, index));
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // Made once and kept in %TEMP%\kxbench for later runs.
@@ -146,7 +192,12 @@ int main(int argc, char** argv) {
     };
     const std::string jpeg = folder + "photo24mp.jpg";
     const std::string png = folder + "large12mp.png";
+    const std::string rgba = folder + "rgba81mp.png";
     const std::string gif = folder + "animated.gif";
+    const std::string gif1k = folder + "flat1k.gif";
+    const std::string gif10k = folder + "flat10k.gif";
+    const std::vector<COLORREF> flatPalette = {RGB(30, 40, 210)};
+    auto flatIndex = [](UINT, UINT) { return BYTE(0); };
     std::vector<Case> cases = {
         {"JPEG 6000 x 4000", jpeg,
          ensure(jpeg, GUID_ContainerFormatJpeg,
@@ -154,6 +205,13 @@ int main(int argc, char** argv) {
         {"PNG 4000 x 3000", png,
          ensure(png, GUID_ContainerFormatPng,
                 [] { return std::vector{bgr24(4000, 3000, photo(4000, 3000))}; })},
+        {"PNG 9000 x 9000 RGBA", rgba,
+         ensure(rgba, GUID_ContainerFormatPng,
+                [] {
+                    return std::vector{bgra32(9000, 9000, photo(9000, 9000), [](UINT x, UINT y) {
+                        return BYTE(128 + (x ^ y) % 128);
+                    })};
+                })},
         {"GIF 1200 x 900, 8 frames", gif,
          ensure(gif, GUID_ContainerFormatGif,
                 [] {
@@ -167,11 +225,14 @@ int main(int argc, char** argv) {
                     }
                     return frames;
                 })},
+        {"GIF 1000 x 1000, 1 colour", gif1k, ensureGif(gif1k, 1000, 1000, flatPalette, flatIndex)},
+        {"GIF 10000 x 10000, 1 colour", gif10k,
+         ensureGif(gif10k, 10000, 10000, flatPalette, flatIndex)},
     };
 
     Pane pane;
-    std::printf("\n%-26s %10s %10s %7s %9s %9s %8s\n", "picture", "WIC ms", "refresh ms", "ratio",
-                "paint ms", "natural", "paint %");
+    std::printf("\n%-28s %10s %10s %7s %9s %9s %8s %7s\n", "picture", "WIC ms", "refresh ms",
+                "ratio", "paint ms", "natural", "paint %", "scaled");
     for (const Case& c : cases) {
         if (!c.ready) continue;
         bareDecode(c.path);  // warm the file cache and the codec
@@ -179,21 +240,42 @@ int main(int argc, char** argv) {
         session().notIconise = 0;
         const double refresh = median(repetitions, [&] { pane.refresh(c.path); });
         if (!pane.loaded()) {
-            std::printf("%-26s refresh did not load the picture\n", c.name);
+            std::printf("%-28s refresh did not load the picture\n", c.name);
             continue;
         }
         const double paint = median(repetitions, [&] { pane.paint(); });
         session().notIconise = -1;
         pane.refresh(c.path);
         const double natural = median(repetitions, [&] { pane.paint(); });
-        std::printf("%-26s %10.1f %10.1f %6.2fx %9.2f %9.2f %7.2f%%\n", c.name, bare, refresh,
-                    refresh / bare, paint, natural, 100.0 * paint / refresh);
+        std::printf("%-28s %10.1f %10.1f %6.2fx %9.2f %9.2f %7.2f%% %7s\n", c.name, bare, refresh,
+                    refresh / bare, paint, natural, 100.0 * paint / refresh,
+                    offersScaledDecode(c.path) ? "yes" : "no");
     }
     std::printf(
         "\nratio = refresh / bare WIC decode (target within 1.30x for the JPEG);\n"
         "paint = fitted repaint of the whole pane, natural = natural-size repaint;\n"
-        "paint %% = fitted paint / refresh (target under 5%%). Medians of %d runs.\n",
+        "paint %% = fitted paint / refresh (target under 5%%);\n"
+        "scaled = the decoder's frame offers decoding at a reduced size. Medians of %d runs.\n",
         repetitions);
+
+    // A huge one-colour GIF against a small one: what one selection costs, and the file left.
+    if (cases[4].ready && cases[5].ready) {
+        std::printf("\n%-12s %14s %14s %7s %16s %16s\n", "GIF refresh", "1000^2 ms", "10000^2 ms",
+                    "ratio", "1000^2 file", "10000^2 file");
+        const std::string converted = std::string(session().moduleFolder) + "HLWCONV.G2B";
+        for (int mode : {0, -1}) {
+            session().notIconise = mode;
+            const double small = median(repetitions, [&] { pane.refresh(gif1k); });
+            const std::uint64_t smallFile = fileBytes(converted);
+            const double huge = median(repetitions, [&] { pane.refresh(gif10k); });
+            const std::uint64_t hugeFile = fileBytes(converted);
+            std::printf("%-12s %14.1f %14.1f %6.2fx %16llu %16llu\n", mode ? "natural" : "fitted",
+                        small, huge, huge / small, static_cast<unsigned long long>(smallFile),
+                        static_cast<unsigned long long>(hugeFile));
+        }
+        std::printf("pane %d x %d; file = bytes of HLWCONV.G2B after the refresh.\n", kPaneWidth,
+                    kPaneHeight);
+    }
     CoUninitialize();
     return 0;
 }

@@ -10,6 +10,17 @@
 // frame's size (untouched on failure); options is set to 0. The caller frees the block.
 HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int32_t* height,
                              std::int32_t* options);
+// The part of the first frame that a boxWidth x boxHeight preview shows, in the block layout
+// above, so that neither the block nor the file made from it grows with the picture. Fitted
+// (natural 0): the picture scaled down, area-averaged, to the size KXICONISE fits it into the
+// box (whole when it fits). Natural size (natural non-zero): its top-left part, at most
+// boxWidth x boxHeight, unscaled. width and height receive the block's size, pictureWidth and
+// pictureHeight the frame's own (all untouched on failure). Refuses what ImgDLLReadRGBFromGIF
+// refuses (above kx::kMaxPicturePixels from the file's header, before decoding), and a box
+// with a side of 0 or less.
+HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
+                                 std::int32_t natural, std::int32_t* width, std::int32_t* height,
+                                 std::int32_t* pictureWidth, std::int32_t* pictureHeight);
 // Writes the block as a 24-bit bitmap file through the system's BMP encoder, atomically: a
 // uniquely named temporary file in the same folder, then moved over bmpPath, so readers never
 // see a half-written file and concurrent writers never mix. Returns 1 on success, 0 otherwise

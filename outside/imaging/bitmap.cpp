@@ -76,6 +76,35 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
     }
 }
 
+int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bitmap) {
+    if (!bitmap) return 0;
+    const int boxWidth = bitmap->width, boxHeight = bitmap->height;
+    PX_FreeBitmap(bitmap);
+    if (!pixels) return 0;
+    try {
+        DecodedPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.dib = kx::imaging::createDib(width, height);  // refuses sizes out of bounds
+        if (!picture.dib) return 0;
+        const std::size_t rowBytes = std::size_t(width) * 3;
+        const std::size_t stride = kx::imaging::dibStride(std::uint32_t(width));
+        const auto* from = static_cast<const std::uint8_t*>(pixels);
+        auto* bits = static_cast<std::uint8_t*>(picture.dib.bits());
+        for (int y = 0; y < height; ++y, from += rowBytes) {
+            std::uint8_t* to = bits + stride * std::size_t(height - 1 - y);  // bottom-up
+            for (std::size_t i = 0; i < rowBytes; i += 3) {
+                to[i] = from[i + 2], to[i + 1] = from[i + 1], to[i + 2] = from[i];
+            }
+        }
+        adopt(*bitmap, picture);
+        addReduced(*bitmap, boxWidth, boxHeight);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 int PX_FreeBitmap(PXBITMAP* bitmap) {
     if (!bitmap) return 0;
     if (bitmap->dib) DeleteObject(bitmap->dib);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 #include "wic.h"
 
 namespace kx::imaging {
@@ -72,6 +73,29 @@ std::optional<DecodedPicture> decodePicture(const char* path);
 void keepDecoded(DecodedPicture picture);
 // Takes the kept picture when it is still the same version of path; nullopt otherwise.
 std::optional<DecodedPicture> takeDecoded(const char* path);
+
+// Area-averages a picture, fed one row at a time from the top, down to a smaller size: each
+// reduced pixel is the rounded mean of the source pixels it covers.
+class AreaReducer {
+public:
+    // Not valid when the reduced size is empty or larger than the picture.
+    AreaReducer(std::int32_t width, std::int32_t height, std::int32_t reducedWidth,
+                std::int32_t reducedHeight);
+    bool valid() const { return !first_.empty(); }
+    // Adds the next picture row (width pixels of B, G, R). Returns the index of the reduced
+    // row this completes, whose pixels row() then holds, or -1.
+    std::int32_t addRow(const std::uint8_t* pixels);
+    const std::uint8_t* row() const { return row_.data(); }
+
+private:
+    std::int32_t rowEnd(std::int32_t reducedRow) const;
+
+    std::int32_t height_ = 0, reducedWidth_ = 0, reducedHeight_ = 0;
+    std::vector<std::int32_t> first_;
+    std::vector<std::uint64_t> sums_;
+    std::vector<std::uint8_t> row_;
+    std::int32_t rowsSeen_ = 0, bottom_ = 0, reducedRowsDone_ = 0;
+};
 
 // The picture (a 24-bit bottom-up DIB's bits) area-averaged down to the given size, which must
 // not exceed the picture's; empty when it cannot be made.

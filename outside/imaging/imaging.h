@@ -42,6 +42,10 @@ int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
 // picture's size, 0 on failure (the record then holds nothing). bitsPerPixel is 0 (the
 // file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R).
 int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder);
+// Loads a block of width x height R, G, B pixels (rows top-down, no padding), as the GIF
+// conversion makes it, the way PX_LoadBitmap loads a file: 1 with kPxLoadedBit set, 0 on
+// failure (the record then holds nothing). The block is copied; the caller keeps it.
+int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bitmap);
 // A halftone palette only on palettised displays (RASTERCAPS & RC_PALETTE), else 0. The caller
 // deletes it.
 HPALETTE PX_CreatePaintPalette(HDC dc, const PXBITMAP* bitmap);

@@ -46,6 +46,11 @@ bool isFormat(IWICBitmapSource* source, const GUID& format) {
     return SUCCEEDED(source->GetPixelFormat(&actual)) && IsEqualGUID(actual, format);
 }
 
+// Rows of stride bytes held at a time.
+UINT stripRows(std::size_t stride, UINT height) {
+    return UINT(std::clamp<std::size_t>(kStripBytes / stride, 1, height));
+}
+
 // Straight (not premultiplied) alpha over the backdrop, rounded.
 BYTE blend(BYTE value, BYTE alpha, BYTE backdrop) {
     return BYTE((value * alpha + backdrop * (255 - alpha) + 127) / 255);
@@ -137,8 +142,14 @@ ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char*
     return frame;
 }
 
-bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
-                 const PixelTarget& target) {
+namespace {
+
+// The frame as 24-bit pixels, strip by strip: each strip's rows are converted (compositing any
+// transparency over the backdrop) into rowFor(y, row within the strip), then
+// stripDone(first, rows) is called. A strip holds at most stripRows(width * 3, height) rows.
+template <class RowFor, class StripDone>
+bool convertStrips(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                   bool rgbOrder, RowFor rowFor, StripDone stripDone) {
     if (!factory || !frame || width == 0 || height == 0) return false;
 
     // The converter reaches 24-bit BGR only from 24- and 32-bit sources, so everything that is
@@ -159,19 +170,19 @@ bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT widt
 
     const std::size_t pixelBytes = direct ? 3 : 4;
     const std::size_t stride = std::size_t(width) * pixelBytes;
-    const UINT stripRows = UINT(std::clamp<std::size_t>(kStripBytes / stride, 1, height));
-    std::vector<BYTE> strip(stride * stripRows);
+    const UINT rowsPerStrip = stripRows(stride, height);
+    std::vector<BYTE> strip(stride * rowsPerStrip);
 
-    for (UINT y = 0; y < height; y += stripRows) {
-        const UINT rows = std::min(stripRows, height - y);
+    for (UINT y = 0; y < height; y += rowsPerStrip) {
+        const UINT rows = std::min(rowsPerStrip, height - y);
         const WICRect rect{0, INT(y), INT(width), INT(rows)};
         if (FAILED(source->CopyPixels(&rect, UINT(stride), UINT(stride * rows), strip.data()))) {
             return false;
         }
         for (UINT r = 0; r < rows; ++r) {
             const BYTE* from = strip.data() + stride * r;
-            BYTE* to = target.row(y + r);
-            if (direct && !target.rgbOrder) {
+            BYTE* to = rowFor(y + r, r);
+            if (direct && !rgbOrder) {
                 std::memcpy(to, from, stride);
                 continue;
             }
@@ -182,13 +193,80 @@ bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT widt
                     green = blend(green, from[3], kBackdropGreen);
                     red = blend(red, from[3], kBackdropRed);
                 }
-                to[0] = target.rgbOrder ? red : blue;
+                to[0] = rgbOrder ? red : blue;
                 to[1] = green;
-                to[2] = target.rgbOrder ? blue : red;
+                to[2] = rgbOrder ? blue : red;
             }
         }
+        if (!stripDone(y, rows)) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                 const PixelTarget& target) {
+    return convertStrips(
+        factory, frame, width, height, target.rgbOrder, [&](UINT y, UINT) { return target.row(y); },
+        [](UINT, UINT) { return true; });
+}
+
+namespace {
+
+// The B, G, R value each index of an 8-bit indexed frame shows, transparency composited once
+// per entry; false when the frame has no palette to read.
+bool paletteColours(IWICImagingFactory* factory, IWICBitmapSource* frame, BYTE (&colours)[256][3]) {
+    ComPtr<IWICPalette> palette;
+    WICColor argb[256] = {};  // indexes past the palette's end show as transparent
+    UINT count = 0;
+    if (FAILED(factory->CreatePalette(palette.put())) ||
+        FAILED(frame->CopyPalette(palette.get())) ||
+        FAILED(palette->GetColors(256, argb, &count))) {
+        return false;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const BYTE alpha = BYTE(argb[i] >> 24);
+        colours[i][0] = blend(BYTE(argb[i]), alpha, kBackdropBlue);
+        colours[i][1] = blend(BYTE(argb[i] >> 8), alpha, kBackdropGreen);
+        colours[i][2] = blend(BYTE(argb[i] >> 16), alpha, kBackdropRed);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool forEachStrip24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                    const std::function<bool(const BYTE*, UINT, UINT)>& take) {
+    if (!factory || !frame || width == 0 || height == 0) return false;
+    const std::size_t rowBytes = std::size_t(width) * 3;
+    // An indexed frame (every GIF) is looked up in its palette rather than sent through the
+    // format converter.
+    BYTE colours[256][3];
+    if (isFormat(frame, GUID_WICPixelFormat8bppIndexed) &&
+        paletteColours(factory, frame, colours)) {
+        const UINT rowsPerStrip = stripRows(rowBytes, height);
+        std::vector<BYTE> indexes(std::size_t(width) * rowsPerStrip);
+        std::vector<BYTE> rows(rowBytes * rowsPerStrip);
+        for (UINT y = 0; y < height; y += rowsPerStrip) {
+            const UINT count = std::min(rowsPerStrip, height - y);
+            const WICRect rect{0, INT(y), INT(width), INT(count)};
+            if (FAILED(frame->CopyPixels(&rect, width, UINT(width * count), indexes.data()))) {
+                return false;
+            }
+            BYTE* to = rows.data();
+            for (std::size_t i = 0; i < std::size_t(width) * count; ++i, to += 3) {
+                std::memcpy(to, colours[indexes[i]], 3);
+            }
+            if (!take(rows.data(), y, count)) return false;
+        }
+        return true;
+    }
+    std::vector<BYTE> rows(rowBytes * stripRows(rowBytes, height));
+    return convertStrips(
+        factory, frame, width, height, false,
+        [&](UINT, UINT inStrip) { return rows.data() + rowBytes * inStrip; },
+        [&](UINT first, UINT count) { return take(rows.data(), first, count); });
 }
 
 }  // namespace kx::wic

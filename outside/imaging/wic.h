@@ -5,6 +5,7 @@
 #include <wincodec.h>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include "handles.h"
@@ -80,5 +81,11 @@ struct PixelTarget {
 // transparency over the backdrop. Works in strips so no second full-size copy is held.
 bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
                  const PixelTarget& target);
+
+// The whole frame as 24-bit B, G, R rows (transparency composited as above), handed over a
+// strip at a time: take(rows, firstRow, rowCount) gets rowCount packed rows, top-down. A false
+// from take stops the copy and fails it. Holds one strip, never the whole picture.
+bool forEachStrip24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
+                    const std::function<bool(const BYTE*, UINT, UINT)>& take);
 
 }  // namespace kx::wic

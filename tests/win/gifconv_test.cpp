@@ -85,6 +85,121 @@ TEST_F(GifConversion, AnimatedGifGivesItsFirstFrame) {
     EXPECT_EQ(block.bytes(), firstFrame);
 }
 
+// Each quadrant a one-pixel checkerboard of two colours: averaged, it shows their mean; a
+// nearest-pixel sampling shows one of the two.
+const COLORREF kChecks[4][2] = {{RGB(0, 0, 0), RGB(255, 255, 255)},
+                                {RGB(255, 0, 0), RGB(0, 255, 0)},
+                                {RGB(200, 0, 0), RGB(0, 0, 100)},
+                                {RGB(10, 20, 30), RGB(50, 60, 70)}};
+
+std::vector<std::uint8_t> checkedQuadrants(UINT width, UINT height) {
+    std::vector<COLORREF> palette;
+    for (const auto& pair : kChecks) palette.insert(palette.end(), {pair[0], pair[1]});
+    return gifBytes(width, height, palette, [=](UINT x, UINT y) {
+        const int quadrant = (y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0);
+        return BYTE(quadrant * 2 + ((x + y) & 1));
+    });
+}
+
+struct View {
+    HGLOBAL memory = nullptr;
+    std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
+};
+
+View readView(const std::string& path, int boxWidth, int boxHeight, bool natural) {
+    View view;
+    view.memory =
+        ImgDLLReadRGBFromGIFView(path.c_str(), boxWidth, boxHeight, natural ? 1 : 0, &view.width,
+                                 &view.height, &view.pictureWidth, &view.pictureHeight);
+    return view;
+}
+
+TEST_F(GifConversion, ViewIsThePartThePaneShows) {
+    const struct {
+        const char* name;
+        UINT width, height;
+        int boxWidth, boxHeight;
+        bool natural;
+        int viewWidth, viewHeight;
+    } rows[] = {
+        {"fitted, 4 pixels to 1", 1200, 800, 300, 200, false, 300, 200},
+        {"fitted, 10 pixels to 1, wide", 3000, 1000, 300, 200, false, 300, 100},
+        {"fitted, already fits", 120, 80, 300, 200, false, 120, 80},
+        {"natural, larger both ways", 1200, 800, 300, 200, true, 300, 200},
+        {"natural, taller only", 100, 800, 300, 200, true, 100, 200},
+        {"natural, fits", 120, 80, 300, 200, true, 120, 80},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = file("checks.gif");
+        writeBytes(path, checkedQuadrants(row.width, row.height));
+        const View view = readView(path, row.boxWidth, row.boxHeight, row.natural);
+        Block block{view.memory};
+        ASSERT_NE(block.memory, nullptr);
+        EXPECT_EQ(view.width, row.viewWidth);
+        EXPECT_EQ(view.height, row.viewHeight);
+        EXPECT_EQ(view.pictureWidth, int(row.width));
+        EXPECT_EQ(view.pictureHeight, int(row.height));
+        const std::vector<BYTE> got = block.bytes();
+        ASSERT_GE(got.size(), std::size_t(view.width) * view.height * 3);
+
+        const bool whole = view.width == int(row.width) && view.height == int(row.height);
+        if (row.natural || whole) {
+            // Unscaled: the top-left part of the full conversion, byte for byte.
+            std::int32_t w = 0, h = 0, options = 0;
+            Block full{ImgDLLReadRGBFromGIF(path.c_str(), &w, &h, &options)};
+            ASSERT_NE(full.memory, nullptr);
+            const std::vector<BYTE> all = full.bytes();
+            for (int y = 0; y < view.height; ++y) {
+                const auto from = all.begin() + std::ptrdiff_t(y) * w * 3;
+                ASSERT_TRUE(std::equal(from, from + view.width * 3,
+                                       got.begin() + std::ptrdiff_t(y) * view.width * 3))
+                    << "row " << y;
+            }
+            continue;
+        }
+        // Reduced: every pixel lies inside one quadrant and is the mean of its checkerboard.
+        int wrong = 0;
+        for (int y = 0; y < view.height; ++y) {
+            for (int x = 0; x < view.width; ++x) {
+                const int quadrant = (y >= view.height / 2 ? 2 : 0) + (x >= view.width / 2 ? 1 : 0);
+                const COLORREF a = kChecks[quadrant][0], b = kChecks[quadrant][1];
+                const BYTE* p = &got[(std::size_t(y) * view.width + x) * 3];
+                wrong += p[0] != (GetRValue(a) + GetRValue(b) + 1) / 2 ||
+                         p[1] != (GetGValue(a) + GetGValue(b) + 1) / 2 ||
+                         p[2] != (GetBValue(a) + GetBValue(b) + 1) / 2;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels not averaged";
+    }
+}
+
+TEST_F(GifConversion, TransparencyIsLaidOverThePaneGreyInEveryView) {
+    // Left half transparent, right half red.
+    const std::string path = file("clear.gif");
+    writeBytes(path, gifBytes(
+                         1200, 800, {RGB(0, 0, 255), RGB(255, 0, 0)},
+                         [](UINT x, UINT) { return BYTE(x >= 600 ? 1 : 0); }, 0));
+    const struct {
+        const char* name;
+        bool natural;
+        int boxWidth, boxHeight;
+    } rows[] = {{"fitted and reduced", false, 300, 200},
+                {"fitted whole", false, 2000, 2000},
+                {"natural", true, 1000, 200}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const View view = readView(path, row.boxWidth, row.boxHeight, row.natural);
+        Block block{view.memory};
+        ASSERT_NE(block.memory, nullptr);
+        const std::vector<BYTE> got = block.bytes();
+        const BYTE* left = &got[(std::size_t(view.height / 2) * view.width + 10) * 3];
+        const BYTE* right = &got[(std::size_t(view.height / 2) * view.width + view.width - 10) * 3];
+        EXPECT_EQ(std::vector<BYTE>(left, left + 3), (std::vector<BYTE>{223, 223, 223}));
+        EXPECT_EQ(std::vector<BYTE>(right, right + 3), (std::vector<BYTE>{255, 0, 0}));
+    }
+}
+
 TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
     const std::string gif = smallGif("small.gif");
     auto bytes = readBytes(gif);
@@ -97,10 +212,14 @@ TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
     std::vector<std::uint8_t> huge = bytes;
     huge[6] = huge[8] = 0x60, huge[7] = huge[9] = 0xEA;
     writeBytes(file("huge.gif"), huge);
+    // One row over the pixel limit, in a file of a few kilobytes.
+    writeBytes(file("over.gif"),
+               gifBytes(10000, 10001, {RGB(1, 2, 3)}, [](UINT, UINT) { return BYTE(0); }));
     const struct {
         const char* name;
         std::string path;
     } rows[] = {{"PNG named .gif", png},
+                {"10000 x 10001", file("over.gif")},
                 {"zero-byte file", file("empty.gif")},
                 {"text", file("text.gif")},
                 {"cut inside the header", file("cut.gif")},
@@ -114,8 +233,24 @@ TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
         EXPECT_EQ(width, -5);
         EXPECT_EQ(height, -5);
         EXPECT_EQ(options, 0);
+        std::int32_t pictureWidth = -5, pictureHeight = -5;
+        Block view{ImgDLLReadRGBFromGIFView(row.path.c_str(), 300, 200, 0, &width, &height,
+                                            &pictureWidth, &pictureHeight)};
+        EXPECT_EQ(view.memory, nullptr);
+        EXPECT_EQ(width, -5);
+        EXPECT_EQ(pictureWidth, -5);
     }
     EXPECT_EQ(ImgDLLReadRGBFromGIF(nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(ImgDLLReadRGBFromGIFView(nullptr, 300, 200, 0, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
+    for (const auto& box : {SIZE{0, 200}, SIZE{300, 0}, SIZE{-1, 200}, SIZE{300, -7}}) {
+        SCOPED_TRACE(testing::Message() << "box " << box.cx << " x " << box.cy);
+        for (int natural : {0, 1}) {
+            Block view{ImgDLLReadRGBFromGIFView(gif.c_str(), box.cx, box.cy, natural, nullptr,
+                                                nullptr, nullptr, nullptr)};
+            EXPECT_EQ(view.memory, nullptr);
+        }
+    }
 }
 
 TEST_F(GifConversion, SavedBitmapHoldsThePixelsInPlace) {

@@ -299,4 +299,93 @@ inline std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_
     return out;
 }
 
+// A GIF file's bytes, one frame of palette indexes, LZW-compressed here: the system's encoder
+// takes minutes for the large pictures the tests and benchmarks need, which this writes in
+// moments (a one-colour 10,000 x 10,000 picture is a few tens of kilobytes).
+// transparent, when 0 or more, is the index shown transparent.
+inline std::vector<std::uint8_t> gifBytes(UINT width, UINT height,
+                                          const std::vector<COLORREF>& palette,
+                                          const std::function<BYTE(UINT x, UINT y)>& index,
+                                          int transparent = -1) {
+    unsigned tableBits = 1;
+    while ((1u << tableBits) < palette.size() && tableBits < 8) ++tableBits;
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    put16(out, width), put16(out, height);
+    out.push_back(std::uint8_t(0x80 | 0x70 | (tableBits - 1))), out.push_back(0), out.push_back(0);
+    for (unsigned i = 0; i < (1u << tableBits); ++i) {
+        const COLORREF c = i < palette.size() ? palette[i] : 0;
+        out.push_back(GetRValue(c)), out.push_back(GetGValue(c)), out.push_back(GetBValue(c));
+    }
+    if (transparent >= 0) {
+        out.insert(out.end(), {0x21, 0xF9, 4, 1, 0, 0, std::uint8_t(transparent), 0});
+    }
+    out.push_back(0x2C);
+    put16(out, 0), put16(out, 0), put16(out, width), put16(out, height);
+    out.push_back(0);
+    const unsigned minimum = std::max(2u, tableBits);
+    out.push_back(std::uint8_t(minimum));
+
+    std::vector<std::uint8_t> data;
+    std::uint32_t bits = 0;
+    unsigned bitCount = 0;
+    unsigned codeSize = minimum + 1;
+    auto emit = [&](unsigned code) {
+        bits |= std::uint32_t(code) << bitCount;
+        bitCount += codeSize;
+        while (bitCount >= 8) data.push_back(std::uint8_t(bits)), bits >>= 8, bitCount -= 8;
+    };
+    const unsigned clear = 1u << minimum, end = clear + 1;
+    // Entry (prefix, byte) of the current table generation; stale generations count as absent.
+    struct Entry {
+        std::uint16_t code = 0;
+        std::uint16_t generation = 0;
+    };
+    std::vector<Entry> table(4096 * 256);
+    std::uint16_t generation = 1;
+    unsigned next = end + 1;
+    emit(clear);
+    long prefix = -1;
+    for (UINT y = 0; y < height; ++y) {
+        for (UINT x = 0; x < width; ++x) {
+            const BYTE k = index(x, y);
+            if (prefix < 0) {
+                prefix = k;
+                continue;
+            }
+            Entry& entry = table[std::size_t(prefix) * 256 + k];
+            if (entry.generation == generation) {
+                prefix = entry.code;
+                continue;
+            }
+            emit(unsigned(prefix));
+            if (next < 4096) {
+                entry = Entry{std::uint16_t(next++), generation};
+                // The reader widens its codes one entry behind the writer.
+                if (next > (1u << codeSize) && codeSize < 12) ++codeSize;
+            } else {
+                emit(clear);
+                codeSize = minimum + 1;
+                next = end + 1;
+                if (++generation == 0) {
+                    std::fill(table.begin(), table.end(), Entry{});
+                    generation = 1;
+                }
+            }
+            prefix = k;
+        }
+    }
+    if (prefix >= 0) emit(unsigned(prefix));
+    emit(end);
+    if (bitCount > 0) data.push_back(std::uint8_t(bits));
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        out.push_back(std::uint8_t(n));
+        out.insert(out.end(), data.begin() + std::ptrdiff_t(at),
+                   data.begin() + std::ptrdiff_t(at + n));
+    }
+    out.push_back(0);
+    out.push_back(0x3B);
+    return out;
+}
+
 }  // namespace kxtest::pictures

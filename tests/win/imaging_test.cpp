@@ -614,6 +614,65 @@ TEST_F(Imaging, LoadKeepsAReducedCopyForTheBoxItIsShownIn) {
     }
 }
 
+// Top-down R, G, B pixels, as the GIF conversion hands them over.
+std::vector<BYTE> rgbBlock(int width, int height, const Colour& colour) {
+    std::vector<BYTE> block;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const COLORREF c = colour(UINT(x), UINT(y));
+            block.insert(block.end(), {GetRValue(c), GetGValue(c), GetBValue(c)});
+        }
+    }
+    return block;
+}
+
+TEST_F(Imaging, LoadsAnRgbBlockAsItLoadsAFile) {
+    // Odd sizes: the DIB's rows are padded, the block's are not.
+    const std::vector<BYTE> small = rgbBlock(7, 5, quadrants(7, 5));
+    PXBITMAP bitmap{};
+    PX_InitBitmap(&bitmap, 300, 200, 24);
+    ASSERT_EQ(PX_LoadBitmapFromRGB(small.data(), 7, 5, &bitmap), 1);
+    EXPECT_TRUE(bitmap.flags & kPxLoadedBit);
+    EXPECT_EQ(bitmap.width, 7);
+    EXPECT_EQ(bitmap.height, 5);
+    EXPECT_EQ(bitmap.reducedDib, nullptr) << "it fits the box";
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            EXPECT_EQ(pixelOf(bitmap, x, y), quadrants(7, 5)(UINT(x), UINT(y))) << x << ", " << y;
+        }
+    }
+
+    // Larger than the box: the same averaged copy a file gets.
+    const std::vector<BYTE> fine = rgbBlock(
+        1200, 400, [](UINT x, UINT y) { return (x + y) % 2 ? RGB(255, 255, 255) : RGB(0, 0, 0); });
+    PX_InitBitmap(&bitmap, 300, 200, 24);
+    ASSERT_EQ(PX_LoadBitmapFromRGB(fine.data(), 1200, 400, &bitmap), 1);
+    ASSERT_NE(bitmap.reducedDib, nullptr);
+    EXPECT_EQ(bitmap.reducedInfo.biWidth, 300);
+    EXPECT_EQ(bitmap.reducedInfo.biHeight, 100);
+    EXPECT_EQ(static_cast<const BYTE*>(bitmap.reducedBits)[0], 128);
+
+    const std::vector<BYTE> few(12, 0x40);
+    const struct {
+        const char* name;
+        const void* pixels;
+        int width, height;
+    } refused[] = {{"no pixels", nullptr, 2, 2},
+                   {"zero width", few.data(), 0, 2},
+                   {"negative height", few.data(), 2, -2},
+                   {"over the pixel limit", few.data(), 20000, 20000}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        PX_InitBitmap(&bitmap, 300, 200, 24);
+        ASSERT_EQ(PX_LoadBitmapFromRGB(small.data(), 7, 5, &bitmap), 1);
+        EXPECT_EQ(PX_LoadBitmapFromRGB(row.pixels, row.width, row.height, &bitmap), 0);
+        EXPECT_FALSE(bitmap.flags & kPxLoadedBit) << "the earlier picture is released";
+        EXPECT_EQ(bitmap.dib, nullptr);
+    }
+    EXPECT_EQ(PX_LoadBitmapFromRGB(small.data(), 7, 5, nullptr), 0);
+    PX_FreeBitmap(&bitmap);
+}
+
 TEST_F(Imaging, PaintAndPaletteRefuseWhatIsNotLoaded) {
     const std::string path =
         encoded("a.png", GUID_ContainerFormatPng, {bgr24(20, 20, quadrants(20, 20))});

@@ -1,29 +1,15 @@
 #include "preview/gifconversion.h"
 
-#include <windows.h>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include "casemap.h"
 #include "core/casetable.h"
+#include "core/session.h"
 #include "platform/outside.h"
 
 namespace {
-
-// Frees the converted block on every path.
-class GlobalMemory {
-public:
-    explicit GlobalMemory(HGLOBAL memory) : memory_(memory) {}
-    ~GlobalMemory() {
-        if (memory_) GlobalFree(memory_);
-    }
-    GlobalMemory(const GlobalMemory&) = delete;
-    GlobalMemory& operator=(const GlobalMemory&) = delete;
-    HGLOBAL get() const { return memory_; }
-
-private:
-    HGLOBAL memory_;
-};
 
 class GlobalLocked {
 public:
@@ -40,11 +26,24 @@ private:
     void* bytes_;
 };
 
+// LIBMAIN keeps at most 127 characters of the executable's folder. A text that fills the
+// field may have been cut, and a cut text names another folder (an ancestor of the host's, or a
+// file name beside one): it is used only when it is the executable's folder itself.
+bool moduleFolderIsWhole(const char* moduleFolder) {
+    if (!moduleFolder) return false;
+    const std::size_t length = strnlen(moduleFolder, kModuleFolderSize);
+    if (length == 0 || length >= std::size_t(kModuleFolderSize)) return false;
+    if (length < std::size_t(kModuleFolderSize) - 1) return true;
+    std::string folder, name;
+    TQSPLITN(TQEXENAME(), folder, name);
+    return folder == std::string_view(moduleFolder, length);
+}
+
 // Folders the conversion file may go to, in order of preference.
 std::vector<std::string> conversionFolders(const char* moduleFolder) {
     std::vector<std::string> folders;
     const std::size_t nameLength = std::strlen(kConversionFileName);
-    if (moduleFolder && *moduleFolder && std::strlen(moduleFolder) + nameLength < MAX_PATH) {
+    if (moduleFolderIsWhole(moduleFolder) && std::strlen(moduleFolder) + nameLength < MAX_PATH) {
         folders.emplace_back(moduleFolder);
     }
     char temporary[MAX_PATH + 1] = {};
@@ -64,18 +63,37 @@ bool isGifPath(const std::string& path) {
                                     activeCaseMap()) == ".GIF";
 }
 
-bool convertGif(const std::string& gifPath, const char* moduleFolder, std::string& loadPath) {
-    std::int32_t width = 0, height = 0, options = 0;
-    GlobalMemory memory(ImgDLLReadRGBFromGIF(gifPath.c_str(), &width, &height, &options));
-    if (!memory.get()) return false;
-    GlobalLocked pixels(memory.get());
-    if (!pixels.bytes()) return false;
+ConvertedGif::~ConvertedGif() {
+    if (pixels_) GlobalFree(pixels_);
+}
+
+bool ConvertedGif::convert(const std::string& gifPath, const char* moduleFolder, int boxWidth,
+                           int boxHeight, bool natural) {
+    std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
+    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(gifPath.c_str(), boxWidth, boxHeight, natural ? 1 : 0,
+                                              &width, &height, &pictureWidth, &pictureHeight);
+    if (!pixels) return false;
+    if (pixels_) GlobalFree(pixels_);
+    pixels_ = pixels;
+    width_ = width, height_ = height;
+    pictureWidth_ = pictureWidth, pictureHeight_ = pictureHeight;
+    filePath_.clear();
+
+    GlobalLocked locked(pixels_);
+    if (!locked.bytes()) return false;
     for (const std::string& folder : conversionFolders(moduleFolder)) {
         std::string target = folder + kConversionFileName;
-        if (ImgDLLSaveRGBToBMP(target.c_str(), pixels.bytes(), width, height)) {
-            loadPath = std::move(target);
-            return true;
+        if (ImgDLLSaveRGBToBMP(target.c_str(), locked.bytes(), width_, height_)) {
+            filePath_ = std::move(target);
+            break;
         }
     }
-    return false;
+    return true;
+}
+
+int ConvertedGif::load(PXBITMAP& bitmap) const {
+    if (!pixels_) return PX_FreeBitmap(&bitmap), 0;
+    GlobalLocked locked(pixels_);
+    if (!locked.bytes()) return PX_FreeBitmap(&bitmap), 0;
+    return PX_LoadBitmapFromRGB(locked.bytes(), width_, height_, &bitmap);
 }

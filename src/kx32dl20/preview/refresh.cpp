@@ -1,5 +1,4 @@
 // Loading the selected file's picture into the pane.
-#include <string>
 #include "core/session.h"
 #include "handles.h"
 #include "placement.h"
@@ -30,18 +29,28 @@ void refreshPreview(HWND pane) {
 
     // No "." anywhere: nothing is probed.
     if (TQINSTRB(-1, s.resultPath, ".") == 0) return;
-    std::string loadPath = s.resultPath;
-    // A GIF that cannot be read or converted shows nothing (never an earlier conversion).
-    if (isGifPath(s.resultPath) && !convertGif(s.resultPath, s.moduleFolder, loadPath)) return;
+    GetClientRect(pane, &s.previewClient);
+    const int paneWidth = s.previewClient.right - s.previewClient.left;
+    const int paneHeight = s.previewClient.bottom - s.previewClient.top;
 
-    PX_FileInfo(loadPath.c_str(), &s.previewInfo, 1);
+    // A GIF is converted only as far as this pane shows it, and shown from that conversion;
+    // one that cannot be read shows nothing (never an earlier conversion).
+    ConvertedGif gif;
+    const bool isGif = isGifPath(s.resultPath);
+    if (isGif) {
+        if (!gif.convert(s.resultPath, s.moduleFolder, paneWidth, paneHeight, s.notIconise != 0)) {
+            return;
+        }
+        // The picture's own size, as a probe of the whole conversion would report it.
+        s.previewInfo.width = gif.pictureWidth();
+        s.previewInfo.height = gif.pictureHeight();
+    } else {
+        PX_FileInfo(s.resultPath.c_str(), &s.previewInfo, 1);
+    }
     const int w = s.previewInfo.width;
     const int h = s.previewInfo.height;
     if (w <= 0 || h <= 0) return;
 
-    GetClientRect(pane, &s.previewClient);
-    const int paneWidth = s.previewClient.right - s.previewClient.left;
-    const int paneHeight = s.previewClient.bottom - s.previewClient.top;
     int left = 0, top = 0, width = 0, height = 0;
     if (s.notIconise) {
         const kx::Box box = kx::naturalPlacement(w, h, paneWidth, paneHeight);
@@ -52,10 +61,12 @@ void refreshPreview(HWND pane) {
     s.previewDest = RECT{left, top, left + width, top + height};
 
     PX_InitBitmap(&s.previewBitmap, paneWidth, paneHeight, 24);
-    const int loaded = PX_LoadBitmap(loadPath.c_str(), &s.previewBitmap, 0, 1);
+    const int loaded = isGif ? gif.load(s.previewBitmap)
+                             : PX_LoadBitmap(s.resultPath.c_str(), &s.previewBitmap, 0, 1);
     if (loaded <= 0 || !(s.previewBitmap.flags & kPxLoadedBit)) return;
 
     realizePalette(pane, s);
+    // Fitted, the whole bitmap: for a GIF that is the picture already fitted to the pane.
     s.previewSource = s.notIconise ? RECT{0, 0, paneWidth, paneHeight}
                                    : RECT{0, 0, s.previewBitmap.width, s.previewBitmap.height};
 }
