@@ -29,7 +29,8 @@
  *   Declare Function KXPICKMULTI Lib "KX32DL20.DLL" (ByVal value As Long) As Long
  *
  * Only one picker runs at a time in a process: a KXPICKF call made while another picker is
- * open returns 0 at once and leaves the host's variables alone.
+ * open returns 0 at once and leaves the host's variables alone. The README's section "For host
+ * authors" lists what else a host may notice on faults and unusual input.
  */
 #ifndef KX32DL20_H
 #define KX32DL20_H
@@ -71,7 +72,7 @@ int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterLis
 
 /* Text settings: setFlag non-zero stores *textVar, 0 replaces *textVar with the stored text.
  *   KXPICKINFILE    index file whose keys the file list shows instead of a folder ("" = none)
- *   KXPICKLASTFILE  index file listed last (an index equal to it is not listed again)
+ *   KXPICKLASTFILE  index file listed last (written by every index listing)
  *   KXFILTERCHOICE  filter mask in force when the last picker filled its list
  *   KXPICKFILTER    extensions left out, e.g. ".BAK|.TMP" (stored as ".BAK|.TMP|")
  *   KXUSEFILTER     extensions alone admitted, e.g. ".GIF.BMP" (stored as ".GIF|.BMP|")
