@@ -37,29 +37,40 @@ double median(int repetitions, F&& run) {
     return times[times.size() / 2];
 }
 
-// Frame 0 decoded and copied out as 32-bit BGRA (24-bit BGR when the frame is in it): what
-// any WIC user pays at least.
-bool bareDecode(const std::string& path) {
+// The decoder of path and its frame 0, as any WIC user opens them.
+struct FirstFrame {
     Owned<IWICImagingFactory> factory;
     Owned<IWICBitmapDecoder> decoder;
     Owned<IWICBitmapFrameDecode> frame;
-    Owned<IWICFormatConverter> converter;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()))) ||
-        FAILED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put()))) {
-        return false;
+    bool open(const std::string& path) {
+        return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                          IID_IWICImagingFactory,
+                                          reinterpret_cast<void**>(factory.put()))) &&
+               SUCCEEDED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr,
+                                                            GENERIC_READ,
+                                                            WICDecodeMetadataCacheOnDemand,
+                                                            decoder.put())) &&
+               SUCCEEDED(decoder->GetFrame(0, frame.put()));
     }
+};
+
+// Frame 0 decoded and copied out as 32-bit BGRA (24-bit BGR when the frame is in it): what
+// any WIC user pays at least.
+bool bareDecode(const std::string& path) {
+    FirstFrame opened;
+    if (!opened.open(path)) return false;
+    IWICImagingFactory* factory = opened.factory.p;
+    IWICBitmapFrameDecode* frame = opened.frame.p;
+    Owned<IWICFormatConverter> converter;
     UINT width = 0, height = 0;
     frame->GetSize(&width, &height);
     WICPixelFormatGUID format{};
     frame->GetPixelFormat(&format);
-    IWICBitmapSource* source = frame.p;
+    IWICBitmapSource* source = frame;
     UINT bytesPerPixel = 3;
     if (!IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
         if (FAILED(factory->CreateFormatConverter(converter.put())) ||
-            FAILED(converter->Initialize(frame.p, GUID_WICPixelFormat32bppBGRA,
+            FAILED(converter->Initialize(frame, GUID_WICPixelFormat32bppBGRA,
                                          WICBitmapDitherTypeNone, nullptr, 0.0,
                                          WICBitmapPaletteTypeCustom))) {
             return false;
@@ -85,16 +96,9 @@ bool bareDecode(const std::string& path) {
 bool offersScaledDecode(const std::string& path) {
     static const GUID kSourceTransform = {
         0x3B16811B, 0x6A43, 0x4EC9, {0xB7, 0x13, 0x3D, 0x5A, 0x0C, 0x13, 0xB9, 0x40}};
-    Owned<IWICImagingFactory> factory;
-    Owned<IWICBitmapDecoder> decoder;
-    Owned<IWICBitmapFrameDecode> frame;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()))) ||
-        FAILED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr, GENERIC_READ,
-                                                  WICDecodeMetadataCacheOnDemand, decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put()))) {
-        return false;
-    }
+    FirstFrame opened;
+    if (!opened.open(path)) return false;
+    IWICBitmapFrameDecode* frame = opened.frame.p;
     IUnknown* transform = nullptr;
     if (FAILED(frame->QueryInterface(kSourceTransform, reinterpret_cast<void**>(&transform)))) {
         return false;
