@@ -132,11 +132,12 @@ void fillAndShow() {
     HWND frame = s.frameWindow;
     fillFileList(frame);
     KX_STEP_MARK("file list fill");
-    trackSelection(frame);
-    KX_STEP_MARK("selection, preview first refresh");
     ShowWindow(s.frameWindow, SW_SHOW);
     UpdateWindow(s.frameWindow);
     KX_STEP_MARK("show");
+    // After the first paint: a big picture's decode for the preview would hold it back.
+    trackSelection(frame);
+    KX_STEP_MARK("selection, preview first refresh");
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
 }
 
