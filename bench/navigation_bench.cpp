@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ void chooseFilter(Scenario& sc, int item) {
 
 void onScenarioPaint(PaintWatch& watch) {
     Scenario& sc = *gScenario;
+
     if (sc.next > 0) {
         sc.ms.push_back(msSince(sc.start));
         sc.listed.push_back(static_cast<int>(session().fileNames.size()) - 1);
@@ -227,7 +229,11 @@ int main(int argc, char** argv) {
             all.pickerListed = filter.listed[1];
         }
         {
+            // Created under the hook, so its file list is watched.
+            PaintWatch creation;
+            std::optional<PaintHook> hook(creation);
             const FloorWindow floor;
+            hook.reset();
             floor.fill(parent);
             ShowWindow(floor.frame, SW_SHOW);
             floorRefill([] {});
