@@ -128,7 +128,7 @@ void printRow(const Row& row) {
     const double p = best(row.picker), f = best(row.floor);
     char ratio[32] = "-";
     if (p >= 0 && f > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", p / f);
-    std::printf("%-34s %9.1f %9.1f %7s %7s %9d %9d\n", row.name, f, p, ratio, "<=1.3x",
+    std::printf("%-38s %9.1f %9.1f %7s %7s %9d %9d\n", row.name, f, p, ratio, "<=1.3x",
                 row.floorListed, row.pickerListed);
 }
 
@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
         }
         pump();
     }
-    std::printf("%-34s %9s %9s %7s %7s %9s %9s\n", "in a running picker", "floor ms", "picker ms",
+    std::printf("%-38s %9s %9s %7s %7s %9s %9s\n", "in a running picker", "floor ms", "picker ms",
                 "ratio", "target", "floor n", "picker n");
     for (const Row* row : {&into, &back, &subset, &all}) printRow(*row);
 
@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
     const long shareKb = childAnswer("--share " + quoted);
     const long growthKb = childAnswer("--growth " + quoted);
     const double perEntry = (growthKb - shareKb) * 1024.0 / count;
-    std::printf("%-34s %9ld %9ld %7.1f %7s\n", "memory: list box KB, picker KB, B/entry", shareKb,
+    std::printf("%-38s %9ld %9ld %7.1f %7s\n", "memory KB: list box, picker; B/entry", shareKb,
                 growthKb, perEntry, "<=64");
     std::fflush(stdout);
     const bool complete = into.pickerListed == into.floorListed &&

@@ -5,7 +5,7 @@
 // and, for each step, the least time of the next five (a shared machine's noise lands on one
 // step or another), beside the floor's best of 3.
 //
-//   steps_bench [FOLDER]     default %KX_BENCH_DIR%kx-bench-1000
+//   steps_bench [FOLDER [LABEL]]   default %KX_BENCH_DIR%kx-bench-1000, "1,000 files"
 #include <windows.h>
 
 #include <algorithm>
@@ -92,15 +92,17 @@ int main(int argc, char** argv) {
         }
     }
     for (int run = 0; run < kFloorRuns; ++run) floorRuns.push_back(floorOpen(folder, listed));
-    std::printf("%-34s %9s %9s\n", "step (every control, 1,000 files)", "first ms", "least ms");
+    const std::string title =
+        "step (every control, " + std::string(argc > 2 ? argv[2] : "1,000 files") + ")";
+    std::printf("%-38s %9s %9s\n", title.c_str(), "first ms", "least ms");
     for (std::size_t i = 0; i < first.ms.size(); ++i) {
         const double later = i < quickest.ms.size() && quickest.ms[i].first == first.ms[i].first
                                  ? quickest.ms[i].second
                                  : -1;
-        std::printf("%-34s %9.2f %9.2f\n", first.ms[i].first.c_str(), first.ms[i].second, later);
+        std::printf("%-38s %9.2f %9.2f\n", first.ms[i].first.c_str(), first.ms[i].second, later);
     }
-    std::printf("%-34s %9.2f %9.2f\n", "total", first.total, quickest.total);
-    std::printf("%-34s %9s %9.2f\n", "floor (best of 3)", "", best(floorRuns));
+    std::printf("%-38s %9.2f %9.2f\n", "total", first.total, quickest.total);
+    std::printf("%-38s %9s %9.2f\n", "floor (best of 3)", "", best(floorRuns));
     std::fflush(stdout);
     return first.total >= 0 && quickest.total >= 0 ? 0 : 1;
 }
