@@ -5,7 +5,7 @@
 // and, for each step, the least time of the next five (a shared machine's noise lands on one
 // step or another), beside the floor's best of 3.
 //
-//   steps_bench [FOLDER [LABEL]]   default %KX_BENCH_DIR%kx-bench-1000, "1,000 files"
+//   steps_bench [FOLDER [LABEL]]   default %KX_BENCH_DIR%kx-bench-1000 and "1,000 files"
 #include <windows.h>
 
 #include <algorithm>
@@ -52,15 +52,23 @@ Steps timedPicker(const std::string& folder) {
     steps.total = watch.ms;
     auto at = watch.start;
     double sum = 0;
-    for (const auto& [step, when] : marks) {
-        const double ms = std::chrono::duration<double, std::milli>(when - at).count();
-        // A step that runs after the first paint (a fill of a later navigation) is not counted.
+    std::size_t i = 0;
+    for (; i < marks.size(); ++i) {
+        const double ms = std::chrono::duration<double, std::milli>(marks[i].second - at).count();
         if (sum + ms > watch.ms) break;
-        steps.ms.emplace_back(step, ms);
+        steps.ms.emplace_back(marks[i].first, ms);
         sum += ms;
-        at = when;
+        at = marks[i].second;
     }
     steps.ms.emplace_back("show, to the file list's first paint", watch.ms - sum);
+    // What the call still does after that paint, before its loop runs ("+ ...").
+    at = watch.start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double, std::milli>(watch.ms));
+    for (; i < marks.size(); ++i) {
+        const double ms = std::chrono::duration<double, std::milli>(marks[i].second - at).count();
+        steps.ms.emplace_back(std::string("+ ") + marks[i].first, ms);
+        at = marks[i].second;
+    }
     return steps;
 }
 
