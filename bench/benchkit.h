@@ -3,8 +3,10 @@
 #pragma once
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "platform/outside.h"
 
@@ -61,5 +63,246 @@ struct ListWindow {
     HWND frame = nullptr;
     HWND list = nullptr;
 };
+
+// Committed private pages of the process, by a VirtualQuery walk.
+inline double committedPrivateBytes() {
+    double bytes = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    const char* at = nullptr;
+    while (VirtualQuery(at, &info, sizeof info) == sizeof info) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) bytes += info.RegionSize;
+        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return bytes;
+}
+
+inline double best(const std::vector<double>& runs) {
+    double least = -1;
+    for (const double ms : runs)
+        if (ms >= 0 && (least < 0 || ms < least)) least = ms;
+    return least;
+}
+
+// ---- the first paint ---------------------------------------------------------------------
+//
+// The moment a user first sees the file list drawn: its first WM_PAINT, taken from the queue
+// or sent by UpdateWindow. A WH_CBT hook subclasses every file list (a LISTBOX with id 1 on a
+// picker frame or on the floor's frame) as it is created, so the list's own procedure notes
+// the paint. A hook that saw every message would put a server call on each LB_ADDSTRING.
+
+constexpr char kFloorClass[] = "kx-bench-floor";
+
+struct PaintWatch {
+    Clock::time_point start;
+    double ms = -1;
+    bool quitOnPaint = true;
+    void (*onPaint)(PaintWatch&) = nullptr;  // runs once the paint is noted, before any quit
+};
+
+inline PaintWatch*& currentWatch() {
+    static PaintWatch* watch = nullptr;
+    return watch;
+}
+
+// The file lists subclassed now and their own procedures: one or two at a time. Kept here, not
+// in a window property: under Wine a property read is a server call, on every LB_ADDSTRING.
+struct Subclassed {
+    HWND window;
+    WNDPROC old;
+};
+inline std::vector<Subclassed>& subclassed() {
+    static std::vector<Subclassed> lists;
+    return lists;
+}
+
+inline LRESULT CALLBACK watchedListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& lists = subclassed();
+    WNDPROC old = nullptr;
+    for (const auto& list : lists)
+        if (list.window == window) old = list.old;
+    PaintWatch* watch = currentWatch();
+    if (message == WM_PAINT && watch && watch->ms < 0) {
+        watch->ms = msSince(watch->start);
+        if (watch->onPaint) watch->onPaint(*watch);
+        if (watch->quitOnPaint && watch->ms >= 0) PostQuitMessage(0);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        lists.erase(std::remove_if(lists.begin(), lists.end(),
+                                   [window](const Subclassed& l) { return l.window == window; }),
+                    lists.end());
+    }
+    return old ? CallWindowProcA(old, window, message, wParam, lParam)
+               : DefWindowProcA(window, message, wParam, lParam);
+}
+
+inline bool isFileList(HWND window, const CREATESTRUCTA& create) {
+    char kind[32] = {};
+    if (reinterpret_cast<UINT_PTR>(create.lpszClass) <= 0xFFFF) return false;
+    if (lstrcmpiA(create.lpszClass, "LISTBOX") != 0 || create.hMenu != reinterpret_cast<HMENU>(1))
+        return false;
+    if (!create.hwndParent || !GetClassNameA(create.hwndParent, kind, sizeof kind)) return false;
+    (void)window;
+    return lstrcmpA(kind, "MURDLG") == 0 || lstrcmpA(kind, kFloorClass) == 0;
+}
+
+inline LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
+        if (create && isFileList(window, *create)) {
+            // The procedure is read now, before the window has its own instance data.
+            const auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+            subclassed().push_back({window, old});
+            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchedListProc));
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Installs the hook for the life of the object.
+class PaintHook {
+public:
+    explicit PaintHook(PaintWatch& watch) {
+        currentWatch() = &watch;
+        hook_ = SetWindowsHookExA(WH_CBT, creationHook, nullptr, GetCurrentThreadId());
+    }
+    ~PaintHook() {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        currentWatch() = nullptr;
+    }
+    PaintHook(const PaintHook&) = delete;
+    PaintHook& operator=(const PaintHook&) = delete;
+
+private:
+    HHOOK hook_ = nullptr;
+};
+
+// Runs a message loop until the watched paint has been noted (or a quit arrives).
+inline void loopUntilPainted(const PaintWatch& watch) {
+    MSG message;
+    while (watch.ms < 0 && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// ---- the floor -------------------------------------------------------------------------
+//
+// The least any picker of the same look must do: a bare popup with a caption (a tool window)
+// and the same kinds of controls at the picker's places (two list boxes, a combo box, two
+// buttons, two statics), filled from one FindFirstFileA pass over the folder that splits files
+// and folders, both sorted, the file list filled with redraw off after LB_INITSTORAGE.
+
+struct FolderScan {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    std::size_t fileBytes = 0;
+};
+
+inline FolderScan scanOnce(const std::string& folder, const char* mask) {
+    FolderScan scan;
+    WIN32_FIND_DATAA found{};
+    const HANDLE search = FindFirstFileA((folder + mask).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return scan;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (std::string(found.cFileName) != ".") scan.folders.emplace_back(found.cFileName);
+        } else {
+            scan.files.emplace_back(found.cFileName);
+            scan.fileBytes += scan.files.back().size() + 1;
+        }
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(scan.files.begin(), scan.files.end());
+    std::sort(scan.folders.begin(), scan.folders.end());
+    return scan;
+}
+
+inline void fillList(HWND list, const std::vector<std::string>& names, std::size_t bytes) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    if (bytes) SendMessageA(list, LB_INITSTORAGE, names.size(), static_cast<LPARAM>(bytes));
+    for (const auto& name : names)
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+inline void registerFloorClass() {
+    WNDCLASSEXA record{};
+    record.cbSize = sizeof record;
+    record.lpfnWndProc = DefWindowProcA;
+    record.hInstance = GetModuleHandleA(nullptr);
+    record.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    record.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    record.lpszClassName = kFloorClass;
+    RegisterClassExA(&record);
+}
+
+struct FloorWindow {
+    HWND frame = nullptr;
+    HWND files = nullptr;
+    HWND folders = nullptr;
+
+    // Created hidden, at the picker's wide size; shown by show().
+    FloorWindow() {
+        registerFloorClass();
+        const HINSTANCE instance = GetModuleHandleA(nullptr);
+        const HFONT font = TQDEFAULTFONT();
+        const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+        frame = CreateWindowExA(WS_EX_TOOLWINDOW, kFloorClass, "floor", WS_POPUP | WS_CAPTION, 300,
+                                300, 463 + 2 * dialogFrame,
+                                246 + GetSystemMetrics(SM_CYSMCAPTION) + 2 * dialogFrame, nullptr,
+                                nullptr, instance, nullptr);
+        auto child = [&](const char* kind, DWORD style, int x, int y, int w, int h, int id) {
+            const HWND window = CreateWindowExA(0, kind, "", style, x, y, w, h, frame,
+                                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                                instance, nullptr);
+            SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            return window;
+        };
+        child("STATIC", WS_CHILD | WS_VISIBLE, 13, 9, 100, 14, 10);
+        files = child("LISTBOX", 0x50311001, 12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL), 1);
+        child("STATIC", WS_CHILD | WS_VISIBLE, 207, 9, 100, 14, 11);
+        folders = child("LISTBOX", 0x50311001, 206, 26, 135, 164, 2);
+        child("COMBOBOX", 0x50210003, 11, 211, 182, 104, 3);
+        child("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 353, 24, 100, 20, 5);
+        child("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 353, 49, 100, 20, 6);
+    }
+    ~FloorWindow() { DestroyWindow(frame); }
+    FloorWindow(const FloorWindow&) = delete;
+    FloorWindow& operator=(const FloorWindow&) = delete;
+
+    // One pass over the folder feeds both lists.
+    void fill(const std::string& folder) const {
+        const FolderScan scan = scanOnce(folder, "*.*");
+        fillList(folders, scan.folders, 0);
+        fillList(files, scan.files, scan.fileBytes);
+    }
+    // Only the files that pass the mask, as a filter change lists them.
+    void fillFiles(const std::string& folder, const char* mask) const {
+        const FolderScan scan = scanOnce(folder, mask);
+        fillList(files, scan.files, scan.fileBytes);
+    }
+    int fileCount() const { return static_cast<int>(SendMessageA(files, LB_GETCOUNT, 0, 0)); }
+};
+
+// The floor of opening: window, controls, one pass, fills, shown, until the file list's first
+// paint leaves the queue.
+inline double floorOpen(const std::string& folder, int& listed) {
+    PaintWatch watch;
+    watch.quitOnPaint = false;
+    const PaintHook hook(watch);
+    watch.start = Clock::now();
+    const FloorWindow floor;
+    floor.fill(folder);
+    ShowWindow(floor.frame, SW_SHOW);
+    loopUntilPainted(watch);
+    listed = floor.fileCount();
+    return watch.ms;
+}
 
 }  // namespace benchkit

@@ -1,33 +1,29 @@
-// Opening on big folders: the file list filled by the library beside the floor (bare
-// FindFirstFileA/FindNextFileA plus redraw-off LB_ADDSTRING of the same names into the same
-// kind of list) and beside the system's common file dialog on the same folder. Prints one table.
+// Opening a picker on big folders, as users run it, beside the floor (benchkit.h) and beside
+// the system's open dialog on the same folder. Times run from the call until the file list's
+// first WM_PAINT leaves the queue; best of 3. Prints one table.
 //
 //   filelist_bench [counts...]     default 1000 10000 100000
-// The folders are made once under %KX_BENCH_DIR% or else %TEMP% (kx-bench-<count>) and reused;
-// tools/bench makes them from the Linux side, which is far faster than creating files here.
+// The folders (kx-bench-<count>: count - 1 files and a marker) are made once under
+// %KX_BENCH_DIR% or else %TEMP% and reused; tools/bench makes them from the Linux side.
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "api/settings.h"
 #include "benchkit.h"
 #include "core/session.h"
 #include "kx32dl20.h"
-#include "lists/filelist.h"
-#include "platform/outside.h"
 
 namespace {
 
 using namespace benchkit;
 
 constexpr int kRuns = 3;
+constexpr int kDialogLimit = 10000;  // the system dialog takes minutes above this
 
 // A folder of count empty files, made once; a marker file says it is complete.
 std::string benchFolder(int count) {
@@ -49,96 +45,38 @@ std::string benchFolder(int count) {
     return folder;
 }
 
-double floorFill(const ListWindow& w, const std::string& folder, int& listed) {
-    w.clear();
-    const auto start = Clock::now();
-    SendMessageA(w.list, WM_SETREDRAW, FALSE, 0);
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-            SendMessageA(w.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(found.cFileName));
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    SendMessageA(w.list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(w.list, nullptr, TRUE);
-    UpdateWindow(w.list);
-    const double ms = msSince(start);
-    listed = static_cast<int>(SendMessageA(w.list, LB_GETCOUNT, 0, 0));
-    return ms;
-}
-
-double libraryFill(const ListWindow& w, const std::string& folder, int& listed) {
-    w.clear();
-    resetPickerSession(nullptr);
-    std::string none;
-    settings::pickInFile(none, 1);
-    settings::pickFilter(none, 1);
-    settings::useFilter(none, 1);
-    PickerSession& s = session();
-    s.frameWindow = w.frame;
-    s.fileList = w.list;
-    s.defaultFont = TQDEFAULTFONT();
-    s.searchMask = folder + "*.*";
-    s.filterMask = "*.*";
-    HWND frame = w.frame;
-    const auto start = Clock::now();
-    fillFileList(frame);
-    UpdateWindow(w.list);
-    const double ms = msSince(start);
-    listed = static_cast<int>(SendMessageA(w.list, LB_GETCOUNT, 0, 0));
-    s.fileList = nullptr;
-    s.frameWindow = nullptr;
-    return ms;
-}
-
-// The whole picker, from the call until its file list has been painted once; a message hook
-// ends the modal loop right then.
-struct PickerTiming {
-    Clock::time_point start;
-    double ms = -1;
-    UINT endMessage = 0;
-    bool painted = false;
+// What a configuration asks of the picker.
+struct Configuration {
+    const char* name;
+    const char* folderLabel;
+    const char* previewLabel;
+    const char* nameLabel;
+    const char* filters;
 };
-PickerTiming* gPicker = nullptr;
 
-LRESULT CALLBACK pickerHook(int code, WPARAM wParam, LPARAM lParam) {
-    auto* message = reinterpret_cast<MSG*>(lParam);
-    if (code >= 0 && wParam == PM_REMOVE && gPicker) {
-        if (message->message == WM_PAINT && message->hwnd == session().fileList &&
-            !gPicker->painted) {
-            gPicker->painted = true;
-            PostThreadMessageA(GetCurrentThreadId(), gPicker->endMessage, 0, 0);
-        } else if (message->message == gPicker->endMessage && message->hwnd == nullptr) {
-            gPicker->ms = msSince(gPicker->start);
-            PostQuitMessage(0);
-        }
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
+constexpr Configuration kConfigurations[] = {
+    {"files only", "", "", "", "All files|*.*"},
+    {"+ folder list", "Folders", "", "", "All files|*.*"},
+    {"every control", "Folders", "Preview", "Name",
+     "All files|*.*|Text|*.txt|Pictures|*.bmp;*.gif;*.jpg;*.png|Data|*.dat"},
+};
 
-double pickerOpen(const std::string& folder, int& listed) {
-    PickerTiming timing;
-    timing.endMessage = RegisterWindowMessageA("kx-bench-filled");
-    gPicker = &timing;
-    const HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, pickerHook, nullptr, GetCurrentThreadId());
+double pickerOpen(const Configuration& c, const std::string& folder, int& listed) {
+    PaintWatch watch;
+    const PaintHook hook(watch);
     kx32dl20::Variable chosen;
     kx32dl20::Variable name("");
-    timing.start = Clock::now();
+    watch.start = Clock::now();
     KXPICKF(nullptr, kx32dl20::text(folder + "*.*"), kx32dl20::text("bench"),
-            kx32dl20::text("All files|*.*"), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
-            kx32dl20::text(""), kx32dl20::text("Filter"), kx32dl20::text(""), kx32dl20::text(""), 0,
-            &chosen.value, &name.value);
-    UnhookWindowsHookEx(hook);
-    gPicker = nullptr;
+            kx32dl20::text(c.filters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
+            kx32dl20::text(c.folderLabel), kx32dl20::text("Filter"), kx32dl20::text(c.previewLabel),
+            kx32dl20::text(c.nameLabel), 0, &chosen.value, &name.value);
     listed = static_cast<int>(session().fileNames.size()) - 1;
     pump();
-    return timing.ms;
+    return watch.ms;
 }
 
-// The common dialog, from the call until its list view holds the folder's files.
+// The system's dialog, from the call until its list view holds the folder's files.
 struct DialogTiming {
     Clock::time_point start;
     double ms = -1;
@@ -197,8 +135,11 @@ double commonDialog(const std::string& folder, int expected, int& listed, double
     return timing.ms;
 }
 
-double best(const std::vector<double>& runs) {
-    return runs.empty() ? -1 : *std::min_element(runs.begin(), runs.end());
+std::string ratioText(double value, double against) {
+    char text[32];
+    if (value < 0 || against <= 0) return "-";
+    std::snprintf(text, sizeof text, "%.2fx", value / against);
+    return text;
 }
 
 }  // namespace
@@ -208,44 +149,53 @@ int main(int argc, char** argv) {
     std::vector<int> counts;
     for (int i = 1; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
     if (counts.empty()) counts = {1000, 10000, 100000};
+    // One warm-up of each kind, so the first picker of the process (fonts, classes, the
+    // system's own first-use costs) is not what the best of 3 measures by chance.
+    int warm = 0;
+    floorOpen(scratchFolder(), warm);
+    pickerOpen(kConfigurations[2], scratchFolder(), warm);
 
-    std::printf("%8s %10s %12s %7s %12s %7s %14s %9s\n", "files", "floor ms", "fillFileList",
-                "ratio", "KXPICKF ms", "ratio", "common dlg ms", "speedup");
+    std::printf("%-8s %-14s %9s %9s %7s %7s %9s %9s\n", "files", "picker", "floor ms", "picker ms",
+                "ratio", "target", "dialog ms", "speedup");
+    int failures = 0;
     for (const int count : counts) {
         const std::string folder = benchFolder(count);
         const int files = count;  // count - 1 files and the marker
-        std::vector<double> floorRuns, libraryRuns, pickerRuns;
+        std::vector<double> floorRuns;
+        std::vector<std::vector<double>> pickerRuns(std::size(kConfigurations));
         int listed = 0;
-        {
-            const ListWindow window;
-            for (int run = 0; run < kRuns; ++run) {
-                floorRuns.push_back(floorFill(window, folder, listed));
-                if (listed != files) std::fprintf(stderr, "floor listed %d\n", listed);
-                libraryRuns.push_back(libraryFill(window, folder, listed));
-                if (listed != files) std::fprintf(stderr, "library listed %d\n", listed);
+        for (int run = 0; run < kRuns; ++run) {
+            floorRuns.push_back(floorOpen(folder, listed));
+            if (listed != files) std::fprintf(stderr, "floor listed %d of %d\n", listed, files);
+            for (std::size_t c = 0; c < std::size(kConfigurations); ++c) {
+                pickerRuns[c].push_back(pickerOpen(kConfigurations[c], folder, listed));
+                if (listed != files) {
+                    std::fprintf(stderr, "picker listed %d of %d\n", listed, files);
+                    ++failures;
+                }
             }
         }
-        for (int run = 0; run < kRuns; ++run) {
-            const double ms = pickerOpen(folder, listed);
-            if (ms >= 0) pickerRuns.push_back(ms);
-            if (listed != files) std::fprintf(stderr, "picker listed %d\n", listed);
+        double dialog = -1;
+        if (count <= kDialogLimit) {
+            dialog = commonDialog(folder, files, listed, 300000.0);
+            if (dialog < 0) std::fprintf(stderr, "dialog listed %d of %d\n", listed, files);
         }
-        const double dialog = commonDialog(folder, files, listed, 300000.0);
         const double floorMs = best(floorRuns);
-        const double libraryMs = best(libraryRuns);
-        const double pickerMs = best(pickerRuns);
-        char dialogText[32];
-        char speedup[32];
-        if (dialog >= 0) {
-            std::snprintf(dialogText, sizeof dialogText, "%.1f", dialog);
-            std::snprintf(speedup, sizeof speedup, "%.1fx", dialog / pickerMs);
-        } else {
-            std::snprintf(dialogText, sizeof dialogText, ">300000 (%d)", listed);
-            std::snprintf(speedup, sizeof speedup, "-");
+        const char* dialogTarget = count <= 1000 ? ">=10x" : ">=20x";
+        for (std::size_t c = 0; c < std::size(kConfigurations); ++c) {
+            const double pickerMs = best(pickerRuns[c]);
+            const bool full = c + 1 == std::size(kConfigurations);
+            char dialogText[32] = "-";
+            std::string speedup = "-";
+            if (full && dialog >= 0) {
+                std::snprintf(dialogText, sizeof dialogText, "%.1f", dialog);
+                speedup = ratioText(dialog, pickerMs) + " " + dialogTarget;
+            }
+            std::printf("%-8d %-14s %9.1f %9.1f %7s %7s %9s %9s\n", files, kConfigurations[c].name,
+                        floorMs, pickerMs, ratioText(pickerMs, floorMs).c_str(), "<=1.3x",
+                        dialogText, speedup.c_str());
         }
-        std::printf("%8d %10.1f %12.1f %6.2fx %12.1f %6.2fx %14s %9s\n", files, floorMs, libraryMs,
-                    libraryMs / floorMs, pickerMs, pickerMs / floorMs, dialogText, speedup);
         std::fflush(stdout);
     }
-    return 0;
+    return failures ? 1 : 0;
 }

@@ -28,7 +28,11 @@ LRESULT labelColour(HWND label, HDC dc) {
 }  // namespace skin
 
 void TQSETCTLFONT(HWND window, HFONT font) {
-    if (window) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (!window) return;
+    // The font the control has already: setting it again only measures it again, which costs a
+    // combo box milliseconds.
+    if (reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)) == font) return;
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 void TQSETCTLTEXT(HWND window, std::string_view text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/session.h"
+#include "core/stepmarks.h"
 #include "kx32dl20.h"
 #include "layout.h"
 #include "picker/classes.h"
@@ -185,35 +186,43 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     HDC dc = TQGETDC(s.frameWindow);
     if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
     drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kSkinEdgeEtched);
+    KX_STEP_MARK("background bitmap");
 
     drawLabel(dc, request.fileLabel, kx::kFileLabel);
     drawLabel(dc, request.folderLabel, layout.folderLabel());
     drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
     createFileList(kx::kFileList);
+    KX_STEP_MARK("file list");
 
     if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
     if (!request.folderLabel.empty()) createFolderList();
+    KX_STEP_MARK("folder list");
 
     s.filterSelection = -1;
     drawLabel(dc, request.filterLabel, kx::kFilterLabel);
     drawEdge(dc, kx::kFilterBox, kSkinEdgeBump);
     createFilterCombo();
+    KX_STEP_MARK("filter combo");
     if (!request.filterList.empty()) fillFilters(request.filterList);
     if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
     s.appliedFilter = s.filterSelection;
+    KX_STEP_MARK("filter fill");
 
     if (layout.wide) {
         drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kSkinEdgeBump : kSkinEdgeEtched);
         drawLabel(dc, request.nameLabel, kx::kNameLabel);
     }
     createNameField(dc, layout, !request.nameLabel.empty());
+    KX_STEP_MARK("name field");
 
     std::vector<std::string> captions;
     int unused = 0, alsoUnused = 0;
     TQSPLITS(shownCaptions(request), captions, '|', nullptr, nullptr, unused, alsoUnused);
     captions.resize(static_cast<std::size_t>(layout.buttonCount) + 1);
     createButtons(captions, layout);
+    KX_STEP_MARK("buttons");
 
     if (s.hasPreview) createPreviewPane(dc, request.previewLabel, layout);
+    KX_STEP_MARK("preview pane creation");
     TQRELEASEDC(s.frameWindow, dc);
 }

@@ -5,6 +5,7 @@
 
 #include "api/settings.h"
 #include "core/session.h"
+#include "core/stepmarks.h"
 #include "kx32dl20.h"
 #include "layout.h"
 #include "lists/filelist.h"
@@ -106,10 +107,14 @@ HWND createFrame(const CallState& call) {
     const kx::Point at = framePosition(call.parent, frameWidth, frameHeight);
 
     registerFrameClass();
+    KX_STEP_MARK("class registration");
     copyToFixed(s.zBuffer, kZBufferSize, "MURDLG");
-    return CreateWindowExA(kFrameExStyle, s.zBuffer, s.captionText.c_str(), kFrameStyle, at.x, at.y,
-                           frameWidth, frameHeight, call.parent, nullptr, s.instanceHandle,
-                           nullptr);
+    // Built and filled hidden, shown once complete: every scroll bar of a visible list is
+    // redrawn at each change of its range, and under a visual style each redraw costs
+    // milliseconds. ShowWindow gives the frame its WS_VISIBLE.
+    return CreateWindowExA(kFrameExStyle, s.zBuffer, s.captionText.c_str(),
+                           kFrameStyle & ~WS_VISIBLE, at.x, at.y, frameWidth, frameHeight,
+                           call.parent, nullptr, s.instanceHandle, nullptr);
 }
 
 void startMarquee() {
@@ -128,13 +133,17 @@ void startMarquee() {
     SetTimer(s.frameWindow, kMarqueeTimer, kMarqueePeriod, nullptr);
 }
 
-void showAndFill() {
+void fillAndShow() {
     auto& s = session();
-    ShowWindow(s.frameWindow, SW_SHOW);
-    UpdateWindow(s.frameWindow);
     HWND frame = s.frameWindow;
     fillFolderAndFileLists(frame);
+    KX_STEP_MARK("folder and file list fill");
+    ShowWindow(s.frameWindow, SW_SHOW);
+    UpdateWindow(s.frameWindow);
+    KX_STEP_MARK("show");
+    // After the first paint: a big picture's decode for the preview would hold it back.
     trackSelection(frame);
+    KX_STEP_MARK("selection, preview first refresh");
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
 }
 
@@ -216,19 +225,24 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
 
     resetPickerSession(request.owner);
     takeOneShotRequests();
+    KX_STEP_MARK("reset");
     CallState call;
     takeArguments(request, nameInOut, call);
+    KX_STEP_MARK("arguments, fonts");
     const bool wide = s.nameEntryMode || call.nameLabelRequested || call.folderListRequested;
     call.layout = prepareLayout(request, wide, call.parent);
+    KX_STEP_MARK("caption measuring, layout");
 
     s.frameWindow = createFrame(call);
+    KX_STEP_MARK("frame creation");
     if (!s.frameWindow) return results();  // nothing could end a loop without a frame
 
     LoopEnd end;
     try {
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
-        showAndFill();
+        KX_STEP_MARK("marquee set-up");
+        fillAndShow();
         end = runModalLoop();
     } catch (...) {
         // Out of memory inside the picker: still tear down and hand back what there is.

@@ -1,0 +1,270 @@
+// Inside a running picker on big folders, beside the floor (benchkit.h) in one run:
+//   - opening a sub-folder of many files by double-click in the folder list, and going back up,
+//     against the floor's fill of each folder;
+//   - a filter change to a mask that passes a tenth of the files, and back to all, against the
+//     floor's listing of the files that pass;
+//   - committed memory per entry after opening the big folder, above the list box's own share
+//     (each measured in a fresh process of its own, so no freed heap is reused).
+// Times run until the file list's next WM_PAINT leaves the queue; best of 3.
+//
+//   navigation_bench PARENT_FOLDER BIG_NAME COUNT
+// PARENT_FOLDER holds a few files and the sub-folder BIG_NAME of COUNT entries (tools/bench
+// makes it as a link to kx-bench-COUNT).
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "benchkit.h"
+#include "core/session.h"
+#include "kx32dl20.h"
+
+namespace {
+
+using namespace benchkit;
+
+constexpr int kRuns = 3;
+constexpr char kSubsetMask[] = "*1.txt";
+constexpr char kFilters[] = "All files|*.*|Ones|*1.txt|Pictures|*.bmp;*.gif";
+
+// The folder list's entry of a sub-folder, from its name in folderNames (drives come first).
+int folderEntry(bool parent, const std::string& name) {
+    const auto& s = session();
+    for (std::size_t e = 1; e < s.folderNames.size(); ++e) {
+        const std::string& folder = s.folderNames[e];
+        if (parent ? (!folder.empty() && folder.front() == '.') : folder == name)
+            return s.driveCount + static_cast<int>(e) - 1;
+    }
+    return -1;
+}
+
+// One action per paint: each paint ends the timing of the action before it.
+struct Scenario {
+    std::vector<void (*)(Scenario&)> actions;
+    std::vector<double> ms;
+    std::vector<int> listed;
+    std::size_t next = 0;
+    Clock::time_point start;
+    std::string bigName;
+};
+Scenario* gScenario = nullptr;
+
+void doubleClickFolder(Scenario& sc, bool parent) {
+    const auto& s = session();
+    const int entry = folderEntry(parent, sc.bigName);
+    if (entry < 0) {
+        PostQuitMessage(0);
+        return;
+    }
+    SendMessageA(s.folderList, LB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    sc.start = Clock::now();
+    PostMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(s.folderListId, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(s.folderList));
+}
+
+void chooseFilter(Scenario& sc, int item) {
+    const auto& s = session();
+    SendMessageA(s.filterCombo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    sc.start = Clock::now();
+    PostMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(s.filterComboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(s.filterCombo));
+}
+
+void onScenarioPaint(PaintWatch& watch) {
+    Scenario& sc = *gScenario;
+
+    if (sc.next > 0) {
+        sc.ms.push_back(msSince(sc.start));
+        sc.listed.push_back(static_cast<int>(session().fileNames.size()) - 1);
+    }
+    if (sc.next == sc.actions.size()) {
+        PostQuitMessage(0);
+        return;
+    }
+    sc.actions[sc.next++](sc);
+    watch.ms = -1;  // watch for the next paint
+}
+
+void runPicker(Scenario& sc, const std::string& folder) {
+    gScenario = &sc;
+    PaintWatch watch;
+    watch.quitOnPaint = false;
+    watch.onPaint = onScenarioPaint;
+    const PaintHook hook(watch);
+    kx32dl20::Variable chosen;
+    kx32dl20::Variable name("");
+    watch.start = Clock::now();
+    KXPICKF(nullptr, kx32dl20::text(folder + "*.*"), kx32dl20::text("bench"),
+            kx32dl20::text(kFilters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
+            kx32dl20::text("Folders"), kx32dl20::text("Filter"), kx32dl20::text("Preview"),
+            kx32dl20::text("Name"), 0, &chosen.value, &name.value);
+    gScenario = nullptr;
+    pump();
+}
+
+// The floor's refill of a shown floor window, until the file list's next paint.
+template <class Fill>
+double floorRefill(Fill&& fill) {
+    PaintWatch watch;
+    watch.quitOnPaint = false;
+    const PaintHook hook(watch);
+    watch.start = Clock::now();
+    fill();
+    loopUntilPainted(watch);
+    return watch.ms;
+}
+
+struct Row {
+    explicit Row(const char* label) : name(label) {}
+    const char* name;
+    std::vector<double> picker, floor;
+    int pickerListed = 0, floorListed = 0;
+};
+
+void printRow(const Row& row) {
+    const double p = best(row.picker), f = best(row.floor);
+    char ratio[32] = "-";
+    if (p >= 0 && f > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", p / f);
+    std::printf("%-38s %9.1f %9.1f %7s %7s %9d %9d\n", row.name, f, p, ratio, "<=1.3x",
+                row.floorListed, row.pickerListed);
+}
+
+// ---- memory, each side in a process of its own -------------------------------------------
+
+// The list box's own share: the committed growth of filling the floor's file list with names
+// already in hand.
+DWORD listBoxShareKb(const std::string& folder) {
+    const FolderScan scan = scanOnce(folder, "*.*");
+    const FloorWindow floor;
+    const double before = committedPrivateBytes();
+    fillList(floor.files, scan.files, scan.fileBytes);
+    return static_cast<DWORD>((committedPrivateBytes() - before) / 1024.0);
+}
+
+double gMemoryAtPaint = 0;
+void onMemoryPaint(PaintWatch&) { gMemoryAtPaint = committedPrivateBytes(); }
+
+// The picker's committed growth from the call to its first paint, after one small picker made
+// the process's first-use costs.
+DWORD pickerGrowthKb(const std::string& folder) {
+    Scenario none;
+    runPicker(none, scratchFolder());
+    const double before = committedPrivateBytes();
+    PaintWatch watch;
+    watch.onPaint = onMemoryPaint;
+    const PaintHook hook(watch);
+    kx32dl20::Variable chosen;
+    kx32dl20::Variable name("");
+    KXPICKF(nullptr, kx32dl20::text(folder + "*.*"), kx32dl20::text("bench"),
+            kx32dl20::text(kFilters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
+            kx32dl20::text("Folders"), kx32dl20::text("Filter"), kx32dl20::text("Preview"),
+            kx32dl20::text("Name"), 0, &chosen.value, &name.value);
+    return static_cast<DWORD>((gMemoryAtPaint - before) / 1024.0);
+}
+
+// Runs this program again with the arguments; its exit code is the answer.
+long childAnswer(const std::string& arguments) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string line = "\"";
+    line.append(self).append("\" ").append(arguments);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<long>(code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    if (argc == 3) {
+        const std::string mode = argv[1];
+        const std::string folder = std::string(argv[2]) + "\\";
+        if (mode == "--share") return static_cast<int>(listBoxShareKb(folder));
+        if (mode == "--growth") return static_cast<int>(pickerGrowthKb(folder));
+    }
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: navigation_bench PARENT_FOLDER BIG_NAME COUNT\n");
+        return 2;
+    }
+    std::string parent = argv[1];
+    if (!parent.empty() && parent.back() != '\\') parent += '\\';
+    const std::string bigName = argv[2];
+    const std::string big = parent + bigName + "\\";
+    const int count = std::atoi(argv[3]);
+
+    Row into("open sub-folder by double-click"), back("back up to the parent folder");
+    Row subset("filter change to a tenth"), all("filter change back to all");
+    for (int run = 0; run < kRuns; ++run) {
+        Scenario nav;
+        nav.bigName = bigName;
+        nav.actions = {[](Scenario& sc) { doubleClickFolder(sc, false); },
+                       [](Scenario& sc) { doubleClickFolder(sc, true); }};
+        runPicker(nav, parent);
+        if (nav.ms.size() == 2) {
+            into.picker.push_back(nav.ms[0]);
+            into.pickerListed = nav.listed[0];
+            back.picker.push_back(nav.ms[1]);
+            back.pickerListed = nav.listed[1];
+        }
+        Scenario filter;
+        filter.actions = {[](Scenario& sc) { chooseFilter(sc, 1); },
+                          [](Scenario& sc) { chooseFilter(sc, 0); }};
+        runPicker(filter, big);
+        if (filter.ms.size() == 2) {
+            subset.picker.push_back(filter.ms[0]);
+            subset.pickerListed = filter.listed[0];
+            all.picker.push_back(filter.ms[1]);
+            all.pickerListed = filter.listed[1];
+        }
+        {
+            // Created under the hook, so its file list is watched.
+            PaintWatch creation;
+            std::optional<PaintHook> hook(creation);
+            const FloorWindow floor;
+            hook.reset();
+            floor.fill(parent);
+            ShowWindow(floor.frame, SW_SHOW);
+            floorRefill([] {});
+            into.floor.push_back(floorRefill([&] { floor.fill(big); }));
+            into.floorListed = floor.fileCount();
+            back.floor.push_back(floorRefill([&] { floor.fill(parent); }));
+            back.floorListed = floor.fileCount();
+            floor.fill(big);
+            floorRefill([] {});
+            subset.floor.push_back(floorRefill([&] { floor.fillFiles(big, kSubsetMask); }));
+            subset.floorListed = floor.fileCount();
+            all.floor.push_back(floorRefill([&] { floor.fillFiles(big, "*.*"); }));
+            all.floorListed = floor.fileCount();
+        }
+        pump();
+    }
+    std::printf("%-38s %9s %9s %7s %7s %9s %9s\n", "in a running picker", "floor ms", "picker ms",
+                "ratio", "target", "floor n", "picker n");
+    for (const Row* row : {&into, &back, &subset, &all}) printRow(*row);
+
+    // No backslash before the closing quote: it would escape it.
+    const std::string quoted = "\"" + parent + bigName + "\"";
+    const long shareKb = childAnswer("--share " + quoted);
+    const long growthKb = childAnswer("--growth " + quoted);
+    const double perEntry = (growthKb - shareKb) * 1024.0 / count;
+    std::printf("%-38s %9ld %9ld %7.1f %7s\n", "memory KB: list box, picker; B/entry", shareKb,
+                growthKb, perEntry, "<=64");
+    std::fflush(stdout);
+    const bool complete = into.pickerListed == into.floorListed &&
+                          subset.pickerListed == subset.floorListed && shareKb >= 0 &&
+                          growthKb >= 0;
+    return complete ? 0 : 1;
+}
