@@ -20,6 +20,7 @@
 
 #include "api/settings.h"
 #include "benchkit.h"
+#include "indexfill.h"
 #include "core/session.h"
 #include "indexapi.h"
 #include "kx32dl20.h"
@@ -62,30 +63,6 @@ double readerWalk(const std::string& path, int& delivered) {
     return msSince(start);
 }
 
-// fillFileList in index-file mode on a list window of the picker's style.
-double listFill(const ListWindow& w, const std::string& path) {
-    w.clear();
-    resetPickerSession(nullptr);
-    std::string text = path;
-    settings::pickInFile(text, 1);
-    std::string none;
-    settings::pickLastFile(none, 1);  // so the index file really is read
-    PickerSession& s = session();
-    s.frameWindow = w.frame;
-    s.fileList = w.list;
-    s.defaultFont = TQDEFAULTFONT();
-    s.searchMask = scratchFolder() + "*.*";
-    s.filterMask = "*.KXI";
-    HWND frame = w.frame;
-    const auto start = Clock::now();
-    fillFileList(frame);
-    UpdateWindow(w.list);
-    const double ms = msSince(start);
-    s.fileList = nullptr;
-    s.frameWindow = nullptr;
-    return ms;
-}
-
 double wholeFileRead(const std::string& path) {
     const auto start = Clock::now();
     const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -112,7 +89,7 @@ Measured measure(const ListWindow& w, const std::string& path, int runs) {
     std::vector<double> walks, fills;
     for (int run = 0; run < runs; ++run) {
         walks.push_back(readerWalk(path, m.delivered));
-        fills.push_back(listFill(w, path));
+        fills.push_back(libraryIndexFill(w, path));
         m.listed = w.count();
     }
     m.walkMs = median(walks);

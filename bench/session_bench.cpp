@@ -20,6 +20,7 @@
 
 #include "api/settings.h"
 #include "benchkit.h"
+#include "indexfill.h"
 #include "core/session.h"
 #include "indexfile.h"
 #include "kx32dl20.h"
@@ -84,29 +85,6 @@ double floorIndexFill(const ListWindow& w, const std::string& path) {
     InvalidateRect(w.list, nullptr, TRUE);
     UpdateWindow(w.list);
     return msSince(start);
-}
-
-double libraryIndexFill(const ListWindow& w, const std::string& path) {
-    w.clear();
-    resetPickerSession(nullptr);
-    std::string text = path;
-    settings::pickInFile(text, 1);
-    std::string none;
-    settings::pickLastFile(none, 1);  // so the index file really is read
-    PickerSession& s = session();
-    s.frameWindow = w.frame;
-    s.fileList = w.list;
-    s.defaultFont = TQDEFAULTFONT();
-    s.searchMask = scratchFolder() + "*.*";
-    s.filterMask = "*.KXI";
-    HWND frame = w.frame;
-    const auto start = Clock::now();
-    fillFileList(frame);
-    UpdateWindow(w.list);
-    const double ms = msSince(start);
-    s.fileList = nullptr;
-    s.frameWindow = nullptr;
-    return ms;
 }
 
 struct IndexResult {

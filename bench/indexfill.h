@@ -1,0 +1,39 @@
+// The library's file list filled in index-file mode, timed, on a list window of the picker's
+// style: shared by the benchmarks that compare index files.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "api/settings.h"
+#include "benchkit.h"
+#include "core/session.h"
+#include "lists/filelist.h"
+#include "platform/outside.h"
+
+namespace benchkit {
+
+inline double libraryIndexFill(const ListWindow& w, const std::string& path) {
+    w.clear();
+    resetPickerSession(nullptr);
+    std::string text = path;
+    settings::pickInFile(text, 1);
+    std::string none;
+    settings::pickLastFile(none, 1);  // so the index file really is read
+    PickerSession& s = session();
+    s.frameWindow = w.frame;
+    s.fileList = w.list;
+    s.defaultFont = TQDEFAULTFONT();
+    s.searchMask = scratchFolder() + "*.*";
+    s.filterMask = "*.KXI";
+    HWND frame = w.frame;
+    const auto start = Clock::now();
+    fillFileList(frame);
+    UpdateWindow(w.list);
+    const double ms = msSince(start);
+    s.fileList = nullptr;
+    s.frameWindow = nullptr;
+    return ms;
+}
+
+}  // namespace benchkit
