@@ -5,7 +5,8 @@
 //     floor's listing of the files that pass;
 //   - committed memory per entry after opening the big folder, above the list box's own share
 //     (each measured in a fresh process of its own, so no freed heap is reused).
-// Times run until the file list's next WM_PAINT leaves the queue; best of 3.
+// Each action starts once the picker is idle; times run until the file list's next WM_PAINT
+// leaves the queue; best of 3.
 //
 //   navigation_bench PARENT_FOLDER BIG_NAME COUNT
 // PARENT_FOLDER holds a few files and the sub-folder BIG_NAME of COUNT entries (tools/bench
@@ -73,6 +74,21 @@ void chooseFilter(Scenario& sc, int item) {
                  reinterpret_cast<LPARAM>(s.filterCombo));
 }
 
+// A thread timer's message is only made when no posted message and no paint is waiting, so
+// the next action starts once the picker is idle: the rest of the paint that ended the last
+// action, and the tail of the picker's start after its first paint, are not counted in it.
+PaintWatch* gWatch = nullptr;
+UINT_PTR gIdleTimer = 0;
+
+void CALLBACK startNextAction(HWND, UINT, UINT_PTR, DWORD) {
+    KillTimer(nullptr, gIdleTimer);
+    gIdleTimer = 0;
+    if (!gScenario || !gWatch) return;
+    Scenario& sc = *gScenario;
+    sc.actions[sc.next++](sc);
+    gWatch->ms = -1;  // watch for the next paint
+}
+
 void onScenarioPaint(PaintWatch& watch) {
     Scenario& sc = *gScenario;
 
@@ -84,8 +100,9 @@ void onScenarioPaint(PaintWatch& watch) {
         PostQuitMessage(0);
         return;
     }
-    sc.actions[sc.next++](sc);
-    watch.ms = -1;  // watch for the next paint
+    gWatch = &watch;
+    gIdleTimer = SetTimer(nullptr, 0, 0, startNextAction);
+    if (gIdleTimer == 0) PostQuitMessage(0);
 }
 
 void runPicker(Scenario& sc, const std::string& folder) {
@@ -101,13 +118,18 @@ void runPicker(Scenario& sc, const std::string& folder) {
             kx32dl20::text(kFilters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
             kx32dl20::text("Folders"), kx32dl20::text("Filter"), kx32dl20::text("Preview"),
             kx32dl20::text("Name"), 0, &chosen.value, &name.value);
+    if (gIdleTimer) KillTimer(nullptr, gIdleTimer);
+    gIdleTimer = 0;
     gScenario = nullptr;
+    gWatch = nullptr;
     pump();
 }
 
-// The floor's refill of a shown floor window, until the file list's next paint.
+// The floor's refill of a shown floor window, until the file list's next paint. Like the
+// picker's actions, it starts once the window is idle (the last refill's paints done).
 template <class Fill>
 double floorRefill(Fill&& fill) {
+    pump();
     PaintWatch watch;
     watch.quitOnPaint = false;
     const PaintHook hook(watch);
@@ -237,13 +259,13 @@ int main(int argc, char** argv) {
             hook.reset();
             floor.fill(parent);
             ShowWindow(floor.frame, SW_SHOW);
-            floorRefill([] {});
+            pump();
             into.floor.push_back(floorRefill([&] { floor.fill(big); }));
             into.floorListed = floor.fileCount();
             back.floor.push_back(floorRefill([&] { floor.fill(parent); }));
             back.floorListed = floor.fileCount();
             floor.fill(big);
-            floorRefill([] {});
+            pump();
             subset.floor.push_back(floorRefill([&] { floor.fillFiles(big, kSubsetMask); }));
             subset.floorListed = floor.fileCount();
             all.floor.push_back(floorRefill([&] { floor.fillFiles(big, "*.*"); }));

@@ -129,6 +129,22 @@ int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
     return extent;
 }
 
+// A shown list redraws its horizontal scroll bar as soon as the extent changes, even with its
+// redraw paused (milliseconds under a visual style), and the end of the pause redraws both
+// scroll bars in their final state again. So the extent is set while the list counts as hidden,
+// which leaves its frame to be painted later; the end of the pause has drawn the frame by then,
+// so that later frame paint is dropped and only the items are painted again.
+void setExtentUndrawn(HWND list, int extent, std::optional<lists::RedrawPause>& pause) {
+    const bool shown = pause.has_value() && IsWindowVisible(list);
+    if (shown) DefWindowProcA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    if (!shown) return;
+    DefWindowProcA(list, WM_SETREDRAW, TRUE, 0);
+    pause.reset();
+    RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_FRAME);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
 }  // namespace
 
 void fillFileList(HWND& frame) { fillFileListFrom(frame, nullptr); }
@@ -151,5 +167,5 @@ void fillFileListFrom(HWND& /*frame*/, const lists::FolderScan* scan) {
         s.listedIndexFile.clear();
         extent = fillFromFolder(s, scan);
     }
-    SendMessageA(s.fileList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    setExtentUndrawn(s.fileList, extent, pause);
 }
