@@ -264,18 +264,7 @@ int windowCount() {
     return count;
 }
 
-double committedPrivateKb() {
-    double bytes = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    const char* at = nullptr;
-    while (VirtualQuery(at, &info, sizeof info) == sizeof info) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) bytes += info.RegionSize;
-        const char* next = static_cast<const char*>(info.BaseAddress) + info.RegionSize;
-        if (next <= at) break;
-        at = next;
-    }
-    return bytes / 1024.0;
-}
+double committedPrivateKb() { return committedPrivateBytes() / 1024.0; }
 
 Resources resources(bool pumpFirst = true) {
     if (pumpFirst) pump();
