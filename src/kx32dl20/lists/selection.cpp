@@ -25,21 +25,6 @@ void showResultPath(PickerSession& s) {
     }
 }
 
-}  // namespace
-
-std::string entryFolder() {
-    const PickerSession& s = session();
-    // A key names a file of the folder the picker shows; the filter that chose the index
-    // file is no part of its path.
-    if (!s.listedIndexFile.empty()) return kx::maskFolder(s.searchMask);
-    std::string folder;
-    std::string name;
-    TQSPLITN(s.fileMask, folder, name);
-    return folder;
-}
-
-namespace {
-
 void followSelection(PickerSession& s) {
     s.fileSelection = GETCURSELLISTBOX(s.fileList);
     if (s.fileSelection < 0) return;
@@ -53,6 +38,17 @@ void followSelection(PickerSession& s) {
 }
 
 }  // namespace
+
+std::string entryFolder() {
+    const PickerSession& s = session();
+    // A key names a file of the folder the picker shows; the filter that chose the index
+    // file is no part of its path.
+    if (!s.listedIndexFile.empty()) return kx::maskFolder(s.searchMask);
+    std::string folder;
+    std::string name;
+    TQSPLITN(s.fileMask, folder, name);
+    return folder;
+}
 
 void clearSelectionPath() {
     PickerSession& s = session();

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string_view>
-#include <utility>
 #include <vector>
 #include "casemap.h"
 #include "core/casetable.h"
@@ -77,16 +76,12 @@ bool ConvertedGif::convert(const std::string& gifPath, const char* moduleFolder,
     pixels_ = pixels;
     width_ = width, height_ = height;
     pictureWidth_ = pictureWidth, pictureHeight_ = pictureHeight;
-    filePath_.clear();
 
     GlobalLocked locked(pixels_);
     if (!locked.bytes()) return false;
     for (const std::string& folder : conversionFolders(moduleFolder)) {
-        std::string target = folder + kConversionFileName;
-        if (ImgDLLSaveRGBToBMP(target.c_str(), locked.bytes(), width_, height_)) {
-            filePath_ = std::move(target);
-            break;
-        }
+        const std::string target = folder + kConversionFileName;
+        if (ImgDLLSaveRGBToBMP(target.c_str(), locked.bytes(), width_, height_)) break;
     }
     return true;
 }

@@ -32,12 +32,9 @@ public:
 
     std::int32_t pictureWidth() const { return pictureWidth_; }
     std::int32_t pictureHeight() const { return pictureHeight_; }
-    // Where the conversion file was written; empty when it could not be.
-    const std::string& filePath() const { return filePath_; }
 
 private:
     HGLOBAL pixels_ = nullptr;
     std::int32_t width_ = 0, height_ = 0;
     std::int32_t pictureWidth_ = 0, pictureHeight_ = 0;
-    std::string filePath_;
 };
