@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 namespace dllhost {
 
 using TextExport = void(__stdcall*)(BSTR*, int32_t);
@@ -20,6 +22,24 @@ template <typename Function>
 Function procedure(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
+
+// A test that loads the DLL as a host does and finds KXPICKF in it; the DLL is unloaded after
+// each test.
+class PickerHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_ = LoadLibraryA("KX32DL20.dll");
+        ASSERT_NE(module_, nullptr);
+        pick_ = procedure<PickExport>(module_, "KXPICKF");
+        ASSERT_NE(pick_, nullptr);
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+    }
+
+    HMODULE module_ = nullptr;
+    PickExport pick_ = nullptr;
+};
 
 namespace detail {
 struct PickerSteps {

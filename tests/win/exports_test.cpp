@@ -229,17 +229,8 @@ TEST(Exports, DefFileGivesTheStdcallNames) {
 }
 
 // KXPICKF as a host calls it: by-value texts handed over, two host variables replaced.
-class PickExport : public ::testing::Test {
+class PickExport : public dllhost::PickerHostTest {
 protected:
-    void SetUp() override {
-        module_ = LoadLibraryA("KX32DL20.dll");
-        ASSERT_NE(module_, nullptr);
-        pick_ = dllhost::procedure<dllhost::PickExport>(module_, "KXPICKF");
-        ASSERT_NE(pick_, nullptr);
-    }
-    void TearDown() override {
-        if (module_) FreeLibrary(module_);
-    }
 
     int32_t pickIn(const std::string& folder, BSTR* chosen, BSTR* name) {
         using kx32dl20::text;
@@ -249,8 +240,6 @@ protected:
     }
 
     kxtest::TempFolder folder_{"pickexport"};
-    HMODULE module_ = nullptr;
-    dllhost::PickExport pick_ = nullptr;
 };
 
 TEST_F(PickExport, ReplacesBothVariablesAndReturnsTheButton) {

@@ -66,14 +66,12 @@ struct Picked {
     std::string name;
 };
 
-class CodePageNamesTest : public ::testing::Test {
+class CodePageNamesTest : public dllhost::PickerHostTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(GetACP(), 1252u) << "the fixture names are chosen for the Windows Latin page";
-        module_ = LoadLibraryA("KX32DL20.dll");
-        ASSERT_NE(module_, nullptr);
-        pick_ = dllhost::procedure<dllhost::PickExport>(module_, "KXPICKF");
-        ASSERT_NE(pick_, nullptr);
+        dllhost::PickerHostTest::SetUp();
+        if (HasFatalFailure()) return;
 
         // Each file holds a text of its own, so a path shows which file it opens.
         makeWideFile(dir_.path(), L"\u017Da.txt", "Z-caron");  // 0x8E under the Latin page
@@ -86,9 +84,6 @@ protected:
         makeWideFile(dir_.path(), L"\u0160dir\\in-s.txt", "inside S-caron");
         makeWideFolder(dir_.path(), L"\u65E5dir");
         makeWideFile(dir_.path(), L"\u65E5dir\\\u00C4.txt", "inside Japanese");
-    }
-    void TearDown() override {
-        if (module_) FreeLibrary(module_);
     }
 
     // One picker on the fixture folder with both lists and an entry field; steps run inside
@@ -115,8 +110,6 @@ protected:
     }
 
     TempFolder dir_{"cpnames"};
-    HMODULE module_ = nullptr;
-    dllhost::PickExport pick_ = nullptr;
 };
 
 const std::set<std::string> kTopContents = {"Z-caron",     "E-acute",     "Japanese",

@@ -42,17 +42,8 @@ const Row kRows[] = {
 
 // What a host sees: the real DLL, KXPICKF with BSTRs; inside the loop the frame's button
 // windows are collected, then the last created button (or, with none, the close box) is pressed.
-class ButtonsThroughTheDll : public ::testing::Test {
+class ButtonsThroughTheDll : public dllhost::PickerHostTest {
 protected:
-    void SetUp() override {
-        module_ = LoadLibraryA("KX32DL20.dll");
-        ASSERT_NE(module_, nullptr);
-        pick_ = dllhost::procedure<dllhost::PickExport>(module_, "KXPICKF");
-        ASSERT_NE(pick_, nullptr);
-    }
-    void TearDown() override {
-        if (module_) FreeLibrary(module_);
-    }
 
     struct Seen {
         bool frame = false;
@@ -106,8 +97,6 @@ protected:
     }
 
     kxtest::TempFolder folder_ = kxtest::makeFolder("buttons-dll", {"a.txt"});
-    HMODULE module_ = nullptr;
-    dllhost::PickExport pick_ = nullptr;
 };
 
 TEST_F(ButtonsThroughTheDll, OnlyTheButtonsThatFitExistAndKeepTheirNumbers) {
