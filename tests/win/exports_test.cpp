@@ -231,7 +231,6 @@ TEST(Exports, DefFileGivesTheStdcallNames) {
 // KXPICKF as a host calls it: by-value texts handed over, two host variables replaced.
 class PickExport : public dllhost::PickerHostTest {
 protected:
-
     int32_t pickIn(const std::string& folder, BSTR* chosen, BSTR* name) {
         using kx32dl20::text;
         return pick_(nullptr, text(folder + "*.*"), text("Pick"), text("All|*.*"),

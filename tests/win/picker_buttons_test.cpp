@@ -44,7 +44,6 @@ const Row kRows[] = {
 // windows are collected, then the last created button (or, with none, the close box) is pressed.
 class ButtonsThroughTheDll : public dllhost::PickerHostTest {
 protected:
-
     struct Seen {
         bool frame = false;
         std::vector<int> buttonIds;  // ids of the frame's children from the first button's on
