@@ -70,11 +70,14 @@ function(kx_ship target description)
     if(KX_RELEASE)
         # The debug information goes into <file>.debug beside the program, which keeps only a
         # link to it (name and checksum): gdb finds it there, winedbg --gdb included.
+        # objcopy and strip stamp the PE files they write with the time as well.
+        set(env "${CMAKE_COMMAND}" -E env "SOURCE_DATE_EPOCH=${KX_SOURCE_DATE_EPOCH}")
         add_custom_command(TARGET ${target} POST_BUILD
-            COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE_NAME:${target}>"
+            COMMAND ${env} "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE_NAME:${target}>"
                     "$<TARGET_FILE_NAME:${target}>.debug"
-            COMMAND "${CMAKE_STRIP}" --strip-all "$<TARGET_FILE_NAME:${target}>"
-            COMMAND "${CMAKE_OBJCOPY}" "--add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug"
+            COMMAND ${env} "${CMAKE_STRIP}" --strip-all "$<TARGET_FILE_NAME:${target}>"
+            COMMAND ${env} "${CMAKE_OBJCOPY}"
+                    "--add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug"
                     "$<TARGET_FILE_NAME:${target}>"
             WORKING_DIRECTORY "$<TARGET_FILE_DIR:${target}>"
             COMMENT "Debug information of ${target} split off")
