@@ -43,6 +43,21 @@ for program in KX32DL20.dll kxpick.exe kxindex.exe; do
     [ "$(head -c $((${#program} + 6)) "$work/link")" = "$program.debug" ] ||
         fail "$program links to another file"
 done
+# The debug zip's files, put beside the programs, give gdb the lines of each; without them
+# there are none.
+lines() { gdb -batch -ex "info line $2" "$package/$1" 2>&1; }
+! lines KX32DL20.dll KXPICKF | grep -q '^Line [0-9]* of' || fail "the shipped DLL holds line numbers"
+unzip -q "$work/dist/KX32DL20-$version-debug.zip" -d "$work/debug"
+(cd "$work/debug/KX32DL20-$version-debug" && sha256sum --check --quiet --strict SHA256SUMS) ||
+    fail "a checksum of the debug zip does not hold"
+cp "$work/debug/KX32DL20-$version-debug/"*.debug "$package/"
+lines KX32DL20.dll KXPICKF | grep -q '^Line [0-9]* of "./src/kx32dl20/core/exports.cpp"' ||
+    fail "gdb finds no line of KXPICKF: $(lines KX32DL20.dll KXPICKF)"
+lines kxpick.exe main | grep -q '^Line [0-9]* of "./host/' || fail "gdb finds no line of kxpick's main"
+lines kxindex.exe main | grep -q '^Line [0-9]* of "./tools/kxindex/' ||
+    fail "gdb finds no line of kxindex's main"
+rm "$package/"*.debug
+
 grep -q '^## For host authors' "$package/HOST-AUTHORS.txt" || fail "HOST-AUTHORS.txt lacks its sections"
 grep -q "^## $version\$" "$package/CHANGES.md" || fail "CHANGES.md has no section for $version"
 
