@@ -62,7 +62,7 @@ grep -q '^## For host authors' "$package/HOST-AUTHORS.txt" || fail "HOST-AUTHORS
 grep -q "^## $version\$" "$package/CHANGES.md" || fail "CHANGES.md has no section for $version"
 
 # A C host from the zip's header and MinGW import library alone.
-i686-w64-mingw32-gcc -std=c11 -O1 -Wall -Wextra -Werror -I "$package" \
+i686-w64-mingw32-gcc-posix -std=c11 -O1 -Wall -Wextra -Werror -I "$package" \
     "$here/picker_host.c" "$package/libKX32DL20.dll.a" -loleaut32 -luser32 \
     -o "$package/picker_host.exe" || fail "the C host does not build from the zip"
 files=$work/files
@@ -79,6 +79,9 @@ grep -qx 'entries=2' <<<"$result" || fail "the list did not hold the two text fi
 path=$(sed -n 's/^path=//p' <<<"$result")
 [ "${path,,}" = "${windows_files,,}\\beta.txt" ] || fail "the path is not beta.txt's"
 grep -qx 'content=beta contents' <<<"$result" || fail "the returned path does not open beta.txt"
+library=$(sed -n 's/^library=//p' <<<"$result")
+[ "${library,,}" = "$(echo "Z:${package//\//\\}\\KX32DL20.dll" | tr 'A-Z' 'a-z')" ] ||
+    fail "the host loaded $library, not the zip's DLL"
 
 # A Microsoft-ABI host from the zip's header and KX32DL20.lib alone.
 "$here/msvc_host.sh" build "$package" "$package/KX32DL20.lib" "$package/msvc_host.exe" ||
@@ -93,6 +96,7 @@ printf 'APPLE\nPEAR\n' >"$work/keys.txt"
     = "APPLE PEAR " ] || fail "kxindex.exe dump does not give the keys back"
 picked=$("$wine_run" "$package/kxpick.exe" --start "$windows_files\\*.TXT" --buttons 'Cancel|Open' \
     --script 'wait:200,select-file:0,click:2' | tr -d '\r') || fail "kxpick.exe failed: $picked"
-grep -qx 'button=2' <<<"$picked" && grep -qix "path=${windows_files//\\/\\\\}\\\\alpha.txt" <<<"$picked" ||
+path=$(sed -n 's/^path=//p' <<<"$picked")
+grep -qx 'button=2' <<<"$picked" && [ "${path,,}" = "${windows_files,,}\\alpha.txt" ] ||
     fail "kxpick.exe picked: $picked"
 echo "package_test: KX32DL20-$version.zip unpacked, summed and used as a host author uses it"

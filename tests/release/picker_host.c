@@ -1,8 +1,8 @@
 /* A C host as a host author writes one from the package alone: kx32dl20.h and an import
  * library. It shows one picker on the folder and pattern of its first argument, and a thread
  * timer inside the picker's loop clicks the file list's second entry and then button 2. It
- * prints the button, the entries listed, the chosen path and the first line of the file opened
- * at that path.
+ * prints the button, the DLL it loaded, the entries listed, the chosen path and the first line
+ * of the file opened at that path.
  *
  *   picker_host.exe "Z:\some\folder\*.TXT"
  *
@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     KillTimer(NULL, timer);
 
     printf("button=%d\n", button);
+    if (!GetModuleFileNameA(GetModuleHandleA("KX32DL20.dll"), line, sizeof line)) line[0] = 0;
+    printf("library=%s\n", line);
+    line[0] = 0;
     printf("entries=%d\n", entries);
     printf("path=%.*s\n", (int)SysStringByteLen(path), path ? (const char*)path : "");
     /* The returned path must open the file the user chose. */
