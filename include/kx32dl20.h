@@ -14,11 +14,11 @@
  *    may be null (the empty text).
  *
  * Every argument and result is 32 bits wide and every export is __stdcall with an undecorated
- * upper-case name (KXPICKF, not _KXPICKF@52). Link with libKX32DL20.dll.a or use
- * GetProcAddress with the plain name.
+ * upper-case name (KXPICKF, not _KXPICKF@52). Link with libKX32DL20.dll.a (MinGW),
+ * KX32DL20.lib (Microsoft's linker) or use GetProcAddress with the plain name.
  *
- * BASIC-style hosts declare the exports with byte strings passed by value and by reference,
- * for instance:
+ * BASIC-style hosts declare the exports with byte strings passed by value and by reference;
+ * KX32DL20.bas holds the Declare line of every export and an example. For instance:
  *
  *   Declare Function KXPICKF Lib "KX32DL20.DLL" (ByVal owner As Long, ByVal startSpec As String,
  *       ByVal title As String, ByVal filterList As String, ByVal buttonCaptions As String,
