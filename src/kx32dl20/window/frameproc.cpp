@@ -228,7 +228,8 @@ void acceptSelection() {
                 s.resultPath += kResultSeparator;
             }
         }
-    } else {
+    } else if (!s.resultPath.empty()) {
+        // No path (nothing listed) stays no path: the extension alone names no file.
         s.resultPath += s.hiddenExtension;
     }
     if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);
