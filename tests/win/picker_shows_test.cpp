@@ -315,4 +315,258 @@ TEST_F(PickerShows, EmptyListReturnsNoPathByAnyButton) {
     }
 }
 
+// Each filter mask lists what the platform's own search of its patterns finds, from one folder
+// search per visit (the picker's start, each filter change, each folder opened); the chosen file
+// of a mask of several patterns is returned.
+TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
+    const TempFolder folder = kxtest::makeFolder("masks", {"Sunset.jpg",
+                                                           "Ocean.png",
+                                                           "Garden.bmp",
+                                                           "Blossom.gif",
+                                                           "Notes.txt",
+                                                           "README.TXT",
+                                                           "photo.jpeg",
+                                                           "page.html",
+                                                           "readme",
+                                                           "x.txt.bak",
+                                                           "caf\xE9.txt",
+                                                           {"hidden.jpg", FILE_ATTRIBUTE_HIDDEN},
+                                                           {"ro.txt", FILE_ATTRIBUTE_READONLY},
+                                                           "sub\\",
+                                                           "sub\\inner.jpg"});
+    struct Row {
+        std::string mask;
+        Names patterns;  // what the platform searches for it
+    };
+    const Row rows[] = {
+        {"*.*", {"*.*"}},
+        {"*.JPG;*.PNG;*.BMP;*.GIF", {"*.JPG", "*.PNG", "*.BMP", "*.GIF"}},
+        {"*.TXT", {"*.TXT"}},
+        {"*.htm", {"*.htm"}},
+        {"*.jpe", {"*.jpe"}},
+        {"readme", {"readme"}},
+        {"*.", {"*."}},
+        {"CAF\xC9.*", {"CAF\xC9.*"}},
+        {"*.JPG ; *.jpg;;O*", {"*.JPG", "O*"}},
+        {"*.*;*.BMP", {"*.*"}},
+        {"*.NONE", {"*.NONE"}},
+    };
+    std::string filters;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        filters += (i ? "|F" : "F") + std::to_string(i) + "|" + rows[i].mask;
+    }
+    kxtest::SearchCounter counter(module_);
+    ASSERT_TRUE(counter.patched()) << "the DLL imports no search call that is counted";
+
+    PickerScript script;
+    script.then([&] {
+        EXPECT_EQ(counter.count(), 1) << "the picker's start";
+        EXPECT_EQ(entries(fileList()), platformListing(folder.path(), {"*.*"}));
+    });
+    for (size_t i = 1; i <= std::size(rows); ++i) {
+        const size_t item = i % std::size(rows);
+        script.then([&, item] {
+            SCOPED_TRACE("mask " + rows[item].mask);
+            const long before = counter.count();
+            chooseFilter(static_cast<int>(item));
+            EXPECT_EQ(counter.count() - before, 1);
+            const Names expected = platformListing(folder.path(), rows[item].patterns);
+            EXPECT_EQ(entries(fileList()), expected);
+            if (item == 1) EXPECT_EQ(expected.size(), 4u) << "the four pictures";
+        });
+    }
+    long beforeOpening = 0;
+    script
+        .then([&] {
+            beforeOpening = counter.count();
+            openFolder("sub");
+        })
+        .then([&] {
+            EXPECT_EQ(counter.count() - beforeOpening, 1) << "a folder opened";
+            EXPECT_EQ(entries(fileList()), Names{"inner.jpg"});
+        });
+    script
+        .then([] {
+            chooseFilter(1);
+            ASSERT_EQ(entries(fileList()), Names{"inner.jpg"});
+            clickEntry(fileList(), 0);
+        })
+        .then([] { pressButton(2); });
+    const Picked picked = run({.start = folder.path() + "*.*", .filters = filters}, script);
+    EXPECT_EQ(picked.button, 2);
+    EXPECT_EQ(picked.chosen, folder.path() + "sub\\inner.jpg");
+    EXPECT_TRUE(isFile(picked.chosen));
+}
+
+// The file chosen under a mask of several patterns is the file returned, in name mode 2 too:
+// there its names keep their extensions, as no one hidden extension fits them all.
+TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
+    const TempFolder folder = kxtest::makeFolder(
+        "several", {"Sunset.jpg", "Ocean.png", "Garden.bmp", "Blossom.gif", "Notes.txt"});
+    const std::string filters = "All|*.*|Pictures|*.JPG;*.PNG;*.BMP;*.GIF|PNG|*.PNG|Mixed|*.PNG;O*";
+    struct Row {
+        const char* name;
+        int32_t nameMode;
+        std::vector<int> filters;  // chosen in turn
+        Names listed;
+        std::string choose, file;
+    };
+    const Row rows[] = {
+        {"several patterns",
+         0,
+         {1},
+         {"blossom.gif", "garden.bmp", "ocean.png", "sunset.jpg"},
+         "garden.bmp",
+         "garden.bmp"},
+        {"several patterns, name mode 2",
+         2,
+         {1},
+         {"Blossom.gif", "Garden.bmp", "Ocean.png", "Sunset.jpg"},
+         "Sunset.jpg",
+         "Sunset.jpg"},
+        {"after one pattern, name mode 2",
+         2,
+         {2, 1},
+         {"Blossom.gif", "Garden.bmp", "Ocean.png", "Sunset.jpg"},
+         "Blossom.gif",
+         "Blossom.gif"},
+        {"one pattern, name mode 2", 2, {1, 2}, {"Ocean"}, "Ocean", "Ocean.png"},
+        {"overlapping patterns list a file once", 0, {3}, {"ocean.png"}, "ocean.png", "ocean.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PickerScript script;
+        for (int item : row.filters) script.then([item] { chooseFilter(item); });
+        script.then([&] {
+            EXPECT_EQ(entries(fileList()), row.listed);
+            clickEntry(fileList(), fileEntry(row.choose));
+        });
+        script.then([] { pressButton(2); });
+        Picker picker{.start = folder.path() + "*.*",
+                      .filters = filters,
+                      .nameLabel = "Name",
+                      .nameMode = row.nameMode};
+        const Picked picked = run(picker, script);
+        EXPECT_EQ(picked.button, 2);
+        EXPECT_EQ(picked.chosen, folder.path() + row.file);
+        EXPECT_TRUE(isFile(picked.chosen)) << picked.chosen;
+    }
+}
+
+// Tab into the name field selects its whole text, so typing replaces it; a click places the
+// caret and selects nothing.
+TEST_F(PickerShows, NameFieldReachedByTabSelectsItsText) {
+    const TempFolder folder = kxtest::makeFolder("namefield", {"a.txt"});
+    const std::string old = "budget 2024.xls";
+    const auto selection = [] {
+        DWORD start = 0, end = 0;
+        SendMessageA(nameField(), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return std::make_pair(start, end);
+    };
+    const auto whole = [&] {
+        return std::make_pair(DWORD{0}, DWORD(windowText(nameField()).size()));
+    };
+    PickerScript script;
+    script.then([] { ASSERT_EQ(GetFocus(), fileList()); })
+        .key(VK_TAB)
+        .key(VK_TAB)
+        .key(VK_TAB)
+        .then([&] {
+            ASSERT_EQ(GetFocus(), nameField()) << "three Tabs from the file list";
+            EXPECT_EQ(windowText(nameField()), old);
+            EXPECT_EQ(selection(), whole());
+        })
+        .text("cover.jpg")
+        .then([] { EXPECT_EQ(windowText(nameField()), "cover.jpg"); })
+        .key(VK_TAB)
+        .shiftTab()
+        .then([&] {
+            ASSERT_EQ(GetFocus(), nameField()) << "Shift+Tab back from the first button";
+            EXPECT_EQ(selection(), whole());
+        })
+        .key(VK_TAB)
+        .then([] {
+            // A click at the field's left edge, as the mouse gets there.
+            RECT box{};
+            GetClientRect(nameField(), &box);
+            const LPARAM at = MAKELPARAM(1, (box.top + box.bottom) / 2);
+            PostMessageA(nameField(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageA(nameField(), WM_LBUTTONUP, 0, at);
+        })
+        .then([&] {
+            ASSERT_EQ(GetFocus(), nameField());
+            EXPECT_EQ(selection(), std::make_pair(DWORD{0}, DWORD{0}));
+        })
+        .then([] { pressButton(2); });
+    const Picked picked = run(
+        {.start = folder.path() + "*.*", .nameLabel = "Name", .nameMode = 1, .name = old}, script);
+    EXPECT_EQ(picked.button, 2);
+    EXPECT_EQ(picked.name, "cover.jpg");
+    EXPECT_EQ(picked.chosen, folder.path() + "a.txt");
+    EXPECT_TRUE(isFile(picked.chosen));
+}
+
+// Backspace in either list opens the parent folder; in the name field it edits, in the filter
+// box and at a drive's root it opens nothing.
+TEST_F(PickerShows, BackspaceInAListOpensTheParentFolder) {
+    const TempFolder top = kxtest::makeFolder(
+        "back", {"top.txt", "mid\\", "mid\\mid.txt", "mid\\low\\", "mid\\low\\low.txt"});
+    kxtest::SearchCounter counter(module_);
+    ASSERT_TRUE(counter.patched());
+    long searches = 0;
+    const auto back = [](HWND (*window)()) {
+        return [window] {
+            SetFocus(window());
+            if (window == nameField)
+                SendMessageA(window(), EM_SETSEL, 100, 100);  // caret at the end
+            kxinput::postKey(window(), VK_BACK);
+        };
+    };
+    PickerScript script;
+    script.then([] { EXPECT_EQ(entries(fileList()), Names{"low.txt"}); })
+        .then(back(fileList))
+        .then([] { EXPECT_EQ(entries(fileList()), Names{"mid.txt"}) << "from the file list"; })
+        .then(back(folderList))
+        .then([&] {
+            EXPECT_EQ(entries(fileList()), Names{"top.txt"}) << "from the folder list";
+            searches = counter.count();
+        })
+        .then(back(nameField))
+        .then(back(filterBox))
+        .then([&] {
+            EXPECT_EQ(entries(fileList()), Names{"top.txt"}) << "name field and filter box";
+            EXPECT_EQ(counter.count(), searches);
+            EXPECT_EQ(windowText(nameField()), "kee") << "the name field edits";
+            clickEntry(fileList(), 0);
+        })
+        .then([] { pressButton(2); });
+    const Picked picked = run(
+        {.start = top.path() + "mid\\low\\*.*", .nameLabel = "Name", .nameMode = 1, .name = "keep"},
+        script);
+    EXPECT_EQ(picked.chosen, top.path() + "top.txt");
+    EXPECT_TRUE(isFile(picked.chosen));
+    EXPECT_EQ(picked.name, "kee");
+
+    // At a drive's root neither list changes and nothing is searched.
+    Names files, folders;
+    PickerScript atRoot;
+    atRoot
+        .then([&] {
+            files = entries(fileList());
+            folders = entries(folderList());
+            searches = counter.count();
+        })
+        .then(back(fileList))
+        .then(back(folderList))
+        .then([&] {
+            EXPECT_EQ(entries(fileList()), files);
+            EXPECT_EQ(entries(folderList()), folders);
+            EXPECT_EQ(counter.count(), searches);
+        })
+        .then([] { pressButton(1); });
+    const Picked root = run({.start = "C:\\*.*"}, atRoot);
+    EXPECT_EQ(root.button, 1);
+}
+
 }  // namespace
