@@ -403,7 +403,12 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
 TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
     const TempFolder folder = kxtest::makeFolder(
         "several", {"Sunset.jpg", "Ocean.png", "Garden.bmp", "Blossom.gif", "Notes.txt"});
-    const std::string filters = "All|*.*|Pictures|*.JPG;*.PNG;*.BMP;*.GIF|PNG|*.PNG|Mixed|*.PNG;O*";
+    std::string index;
+    ASSERT_TRUE(kx::buildIndexImage({"alpha", "beta"}, index));
+    folder.write("KEYS;.TXT", index);  // what "@KEYS;*.TXT" names: the text after "@", no "*"
+    folder.write("beta", "file beta");
+    const std::string filters =
+        "All|*.*|Pictures|*.JPG;*.PNG;*.BMP;*.GIF|PNG|*.PNG|Mixed|*.PNG;O*|Keys|@KEYS;*.TXT";
     struct Row {
         const char* name;
         int32_t nameMode;
@@ -432,6 +437,8 @@ TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
          "Blossom.gif"},
         {"one pattern, name mode 2", 2, {1, 2}, {"Ocean"}, "Ocean", "Ocean.png"},
         {"overlapping patterns list a file once", 0, {3}, {"ocean.png"}, "ocean.png", "ocean.png"},
+        // A mask with the index-file marker names one index file, its semicolon included.
+        {"index-file mask", 0, {4}, {"alpha", "beta "}, "beta ", "beta"},  // keys as stored
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -442,6 +449,7 @@ TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
             clickEntry(fileList(), fileEntry(row.choose));
         });
         script.then([] { pressButton(2); });
+        forgetIndex();
         Picker picker{.start = folder.path() + "*.*",
                       .filters = filters,
                       .nameLabel = "Name",
