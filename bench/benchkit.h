@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,16 @@ struct FolderScan {
     std::size_t fileBytes = 0;
 };
 
-inline FolderScan scanOnce(const std::string& folder, const char* mask) {
+// True when name ends with tail, letters compared without case.
+inline bool endsWithNoCase(const char* name, const char* tail) {
+    const std::size_t length = std::strlen(name), tailLength = std::strlen(tail);
+    return length >= tailLength && lstrcmpiA(name + length - tailLength, tail) == 0;
+}
+
+// fileTail, when given, keeps only the files whose names end with it (a mask "*.JPG" matched
+// in memory from the same pass).
+inline FolderScan scanOnce(const std::string& folder, const char* mask,
+                           const char* fileTail = nullptr) {
     FolderScan scan;
     WIN32_FIND_DATAA found{};
     const HANDLE search = FindFirstFileA((folder + mask).c_str(), &found);
@@ -210,7 +220,7 @@ inline FolderScan scanOnce(const std::string& folder, const char* mask) {
     do {
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             if (std::string(found.cFileName) != ".") scan.folders.emplace_back(found.cFileName);
-        } else {
+        } else if (!fileTail || endsWithNoCase(found.cFileName, fileTail)) {
             scan.files.emplace_back(found.cFileName);
             scan.fileBytes += scan.files.back().size() + 1;
         }
@@ -276,9 +286,9 @@ struct FloorWindow {
     FloorWindow(const FloorWindow&) = delete;
     FloorWindow& operator=(const FloorWindow&) = delete;
 
-    // One pass over the folder feeds both lists.
-    void fill(const std::string& folder) const {
-        const FolderScan scan = scanOnce(folder, "*.*");
+    // One pass over the folder feeds both lists; fileTail as in scanOnce.
+    void fill(const std::string& folder, const char* fileTail = nullptr) const {
+        const FolderScan scan = scanOnce(folder, "*.*", fileTail);
         fillList(folders, scan.folders, 0);
         fillList(files, scan.files, scan.fileBytes);
     }
@@ -292,13 +302,13 @@ struct FloorWindow {
 
 // The floor of opening: window, controls, one pass, fills, shown, until the file list's first
 // paint leaves the queue.
-inline double floorOpen(const std::string& folder, int& listed) {
+inline double floorOpen(const std::string& folder, int& listed, const char* fileTail = nullptr) {
     PaintWatch watch;
     watch.quitOnPaint = false;
     const PaintHook hook(watch);
     watch.start = Clock::now();
     const FloorWindow floor;
-    floor.fill(folder);
+    floor.fill(folder, fileTail);
     ShowWindow(floor.frame, SW_SHOW);
     loopUntilPainted(watch);
     listed = floor.fileCount();

@@ -1,5 +1,7 @@
 // Opening a picker on big folders, as users run it, beside the floor (benchkit.h) and beside
-// the system's open dialog on the same folder. Times run from the call until the file list's
+// the system's open dialog on the same folder; and the picker with its folder list opened on
+// "*.JPG" in a folder where half the files are pictures, beside the floor's one pass that lists
+// those. Times run from the call until the file list's
 // first WM_PAINT leaves the queue; best of 3. Prints one table.
 //
 //   filelist_bench [counts...]     default 1000 10000 100000
@@ -25,16 +27,18 @@ using namespace benchkit;
 constexpr int kRuns = 3;
 constexpr int kDialogLimit = 10000;  // the system dialog takes minutes above this
 
-// A folder of count empty files, made once; a marker file says it is complete.
-std::string benchFolder(int count) {
-    const std::string folder = scratchFolder() + "kx-bench-" + std::to_string(count) + "\\";
+// A folder of count empty files, made once; a marker file says it is complete. With pictures,
+// every second file is a picture (photo%06d.JPG, odd numbers) and the rest text files.
+std::string benchFolder(int count, bool pictures = false) {
+    const std::string folder =
+        scratchFolder() + (pictures ? "kx-bench-jpg-" : "kx-bench-") + std::to_string(count) + "\\";
     const std::string marker = folder + "complete.mark";
     if (GetFileAttributesA(marker.c_str()) != INVALID_FILE_ATTRIBUTES) return folder;
     std::fprintf(stderr, "making %d files in %s ...\n", count, folder.c_str());
     CreateDirectoryA(folder.c_str(), nullptr);
     char name[32];
     for (int i = 0; i < count - 1; ++i) {
-        wsprintfA(name, "file%06d.txt", i);
+        wsprintfA(name, pictures && i % 2 ? "photo%06d.JPG" : "file%06d.txt", i);
         const HANDLE file = CreateFileA((folder + name).c_str(), GENERIC_WRITE, 0, nullptr,
                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -61,13 +65,20 @@ constexpr Configuration kConfigurations[] = {
      "All files|*.*|Text|*.txt|Pictures|*.bmp;*.gif;*.jpg;*.png|Data|*.dat"},
 };
 
-double pickerOpen(const Configuration& c, const std::string& folder, int& listed) {
+// The picker with the folder list opened on a mask other than "*.*": one pass over the folder
+// still feeds both lists.
+constexpr Configuration kPictureMask = {"*.JPG +folders", "Folders", "", "",
+                                        "Pictures|*.JPG|All files|*.*"};
+constexpr const char* kPictureTail = ".JPG";
+
+double pickerOpen(const Configuration& c, const std::string& folder, int& listed,
+                  const char* mask = "*.*") {
     PaintWatch watch;
     const PaintHook hook(watch);
     kx32dl20::Variable chosen;
     kx32dl20::Variable name("");
     watch.start = Clock::now();
-    KXPICKF(nullptr, kx32dl20::text(folder + "*.*"), kx32dl20::text("bench"),
+    KXPICKF(nullptr, kx32dl20::text(folder + mask), kx32dl20::text("bench"),
             kx32dl20::text(c.filters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
             kx32dl20::text(c.folderLabel), kx32dl20::text("Filter"), kx32dl20::text(c.previewLabel),
             kx32dl20::text(c.nameLabel), 0, &chosen.value, &name.value);
@@ -175,6 +186,20 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        // Half of its files are pictures, which the mask lists.
+        const std::string pictureFolder = benchFolder(count, true);
+        const int pictures = (count - 1) / 2;
+        std::vector<double> pictureFloorRuns, pictureRuns;
+        for (int run = 0; run < kRuns; ++run) {
+            pictureFloorRuns.push_back(floorOpen(pictureFolder, listed, kPictureTail));
+            if (listed != pictures)
+                std::fprintf(stderr, "floor listed %d of %d\n", listed, pictures);
+            pictureRuns.push_back(pickerOpen(kPictureMask, pictureFolder, listed, "*.JPG"));
+            if (listed != pictures) {
+                std::fprintf(stderr, "picker listed %d of %d\n", listed, pictures);
+                ++failures;
+            }
+        }
         double dialog = -1;
         if (count <= kDialogLimit) {
             dialog = commonDialog(folder, files, listed, 300000.0);
@@ -195,6 +220,10 @@ int main(int argc, char** argv) {
                         floorMs, pickerMs, ratioText(pickerMs, floorMs).c_str(), "<=1.3x",
                         dialogText, speedup.c_str());
         }
+        const double pictureFloorMs = best(pictureFloorRuns), pictureMs = best(pictureRuns);
+        std::printf("%-8d %-14s %9.1f %9.1f %7s %7s %9s %9s\n", files, kPictureMask.name,
+                    pictureFloorMs, pictureMs, ratioText(pictureMs, pictureFloorMs).c_str(),
+                    "<=1.3x", "-", "-");
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

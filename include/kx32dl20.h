@@ -57,12 +57,14 @@ enum {
  * ended it (1 for the first caption), or 0 when it ended otherwise.
  *   startSpec       folder and file pattern, e.g. "C:\DATA\*.TXT"
  *   title           caption; a leading "#" is not shown and makes the title scroll
- *   filterList      "description|mask|description|mask..." for the filter box; may be empty
+ *   filterList      "description|mask|description|mask..." for the filter box; may be empty;
+ *                   a mask may hold several patterns, "*.JPG;*.PNG" (see the README)
  *   buttonCaptions  "Cancel|Open|..." in button order
  *   fileLabel ... nameLabel   labels; a non-empty folderLabel adds the folder-and-drive list,
  *                   previewLabel the picture preview, nameLabel the name field
  *   nameMode        non-zero: editable name field; 2 also lists names without extension
- *   chosenPath      receives the chosen path; in multi-select mode paths each followed by "|"
+ *   chosenPath      receives the chosen path; in multi-select mode paths each followed by "|";
+ *                   empty when the file list shows no chosen file (an empty list, for one)
  *   nameInOut       initial name ("prefix|name" preselects the file prefix) and the final name
  */
 int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,

@@ -236,42 +236,60 @@ TEST_F(FileListTest, BigFolderExtentIsTheWidestMeasuredName) {
     EXPECT_EQ(extent(), widest(listed));
 }
 
-TEST_F(FileListTest, PatternThatDoesNotFitListsNothing) {
+// The mask is matched in memory, whole: it is never cut, however long.
+TEST_F(FileListTest, MasksAreMatchedWholeHoweverLong) {
     const TempFolder dir = kxtest::makeFolder("cut", {"b.txt", "c.dat"});
-    fill(dir.path());
-    ASSERT_EQ(entries(), (Names{"b.txt", "c.dat"}));
-
     struct Row {
         const char* name;
         std::string filter;
+        Names listed;
     };
-    // Cut to 255 characters (or at the zero byte) each would list every file.
+    std::string longMask;
+    while (longMask.size() < 300) longMask += "*.N;";
     const Row rows[] = {
-        {"longer than the buffer", std::string(300, '*')},
-        {"zero byte inside", std::string("*\0.none", 7)},
+        {"300 stars", std::string(300, '*'), {"b.txt", "c.dat"}},
+        {"300 characters, the match at the end", longMask + "*.DAT", {"c.dat"}},
+        // Cut at the zero byte it would list every file.
+        {"zero byte inside", std::string("*\0.none", 7), {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fill(dir.path(), row.filter);
-        EXPECT_EQ(entries(), Names{});
-        EXPECT_EQ(selected(), LB_ERR);
-        EXPECT_EQ(extent(), 184);
-        EXPECT_EQ(names(), (Names{"b.txt", "c.dat"}));  // kept from the last fill
+        EXPECT_EQ(entries(), row.listed);
+        EXPECT_EQ(selected(), row.listed.empty() ? LB_ERR : 0);
     }
 }
 
-TEST_F(FileListTest, PatternOf255CharactersIsStillSearched) {
-    const TempFolder dir = kxtest::makeFolder("edge", {"b.txt"});
+// Only the folder and "*.*" go to the search, and a pattern of more than 255 characters is not
+// searched: cut, it would name another folder.
+TEST_F(FileListTest, FoldersOf252CharactersAreTheLongestSearched) {
+    const TempFolder dir = kxtest::makeFolder("edge", {"b.txt", "sub\\"});
+    // The same folder, named by a path of exactly length characters.
+    const auto padded = [&](size_t length) {
+        std::string folder = dir.path();
+        size_t rest = length - folder.size();
+        if (rest % 2) {
+            folder += "sub\\..\\";
+            rest -= 7;
+        }
+        for (; rest > 0; rest -= 2) folder += ".\\";
+        return folder;
+    };
     struct Row {
         const char* name;
-        size_t length;
+        size_t folderLength;
+        std::string filter;
         Names listed;
     };
-    const Row rows[] = {{"255 characters fit", 255, {"b.txt"}}, {"256 do not", 256, {}}};
+    const Row rows[] = {
+        {"252 characters", 252, "*.*", {"b.txt"}},
+        {"252 characters and a long mask", 252, std::string(200, '*') + ".TXT", {"b.txt"}},
+        {"253 characters", 253, "*.*", {}},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        fill(dir.path(), std::string(row.length - dir.path().size(), '*'));
-        EXPECT_EQ(s().fileMask.size(), row.length);
+        fill(padded(row.folderLength), row.filter);
+        EXPECT_EQ(s().fileMask.size(), row.folderLength + row.filter.size());
         EXPECT_EQ(entries(), row.listed);
     }
 }

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "searchcount.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/listfill.h"
@@ -150,22 +151,46 @@ TEST_F(OneScanTest, ListsAreThoseOfTwoSeparateSearches) {
     }
 }
 
-// A mask the platform matches (short names may take part) is searched as the platform does:
-// the same files as a fill of its own, and those that end in .txt among them.
-TEST_F(OneScanTest, FilterMaskIsMatchedByThePlatform) {
+// Every visit searches the folder once, whatever the mask, with or without a folder list; the
+// file list's entries are those the mask matches.
+TEST_F(OneScanTest, OneSearchPerVisitWhateverTheMask) {
     std::string none;
     settings::pickFilter(none, 1);
     settings::useFilter(none, 1);
-    const Lists apart = fill("*.TXT", false);
-    const Lists together = fill("*.TXT", true);
-    EXPECT_TRUE(together == apart);
-    for (const char* name : {"a.txt", "b.txt", "ro.txt"}) {
-        EXPECT_NE(std::find(together.fileEntries.begin(), together.fileEntries.end(), name),
-                  together.fileEntries.end())
-            << name;
+    kxtest::SearchCounter counter(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(counter.patched());
+    const struct Row {
+        const char* name;
+        std::string filter;
+        bool folderList;
+        Names files;
+    } rows[] = {
+        {"all files",
+         "*.*",
+         true,
+         {"a.txt", "averylongname.txtx", "b.txt", "c.dat", "photo.bmp", "photo.jpg", "readme",
+          "ro.txt"}},
+        // averylongname.txtx matches through its short name, as in the platform's search.
+        {"one extension", "*.TXT", true, {"a.txt", "averylongname.txtx", "b.txt", "ro.txt"}},
+        {"several patterns", "*.JPG;*.BMP", true, {"photo.bmp", "photo.jpg"}},
+        {"a name without a dot", "readme", true, {"readme"}},
+        {"no match", "*.none", true, {}},
+        {"one extension, no folder list",
+         "*.TXT",
+         false,
+         {"a.txt", "averylongname.txtx", "b.txt", "ro.txt"}},
+        {"several patterns, no folder list", "*.DAT;readme", false, {"c.dat", "readme"}},
+    };
+    HWND folderList = session().folderList;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        session().folderList = row.folderList ? folderList : nullptr;
+        counter.reset();
+        const Lists got = fill(row.filter, true);
+        EXPECT_EQ(counter.count(), 1);
+        EXPECT_EQ(got.fileEntries, row.files);
     }
-    EXPECT_EQ(std::find(together.fileEntries.begin(), together.fileEntries.end(), "c.dat"),
-              together.fileEntries.end());
+    session().folderList = folderList;
 }
 
 }  // namespace

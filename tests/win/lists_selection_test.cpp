@@ -111,26 +111,45 @@ TEST_F(SelectionTest, SamePathUpdatesNothingElse) {
     EXPECT_EQ(frame_->previewRefreshes(), 2);
 }
 
-TEST_F(SelectionTest, NoSelectionKeepsThePreviousPath) {
+// With nothing selected the earlier path stays only while the list still shows its file;
+// otherwise the path, the label, the preview and the cross are cleared.
+TEST_F(SelectionTest, NoSelectionKeepsThePathOnlyWhileItsFileIsListed) {
     open({.folderList = false, .nameField = NameField::Label, .preview = true});
-    show("C:\\A\\*.*", {"x.txt"}, 0);
-    track();
-    ASSERT_EQ(s().resultPath, "C:\\A\\x.txt");
-
     struct Row {
         const char* name;
+        std::string fileMask;
         std::vector<std::string> names;
+        bool kept;
     };
-    const Row rows[] = {{"empty list", {}}, {"nothing selected", {"y.txt", "z.txt"}}};
+    const Row rows[] = {
+        {"the list still shows it", "C:\\A\\*.*", {"w.txt", "x.txt"}, true},
+        {"the list still shows it under another mask", "C:\\A\\*.TXT", {"x.txt"}, true},
+        {"empty list", "C:\\A\\*.*", {}, false},
+        {"same name in another folder", "C:\\B\\*.*", {"x.txt"}, false},
+        {"other files", "C:\\A\\*.*", {"y.txt", "z.txt"}, false},
+        {"a name the path only begins with", "C:\\A\\*.*", {"x.tx"}, false},
+    };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        show("C:\\B\\*.*", row.names, -1);
+        show("C:\\A\\*.*", {"x.txt"}, 0);
+        track();
+        ASSERT_EQ(s().resultPath, "C:\\A\\x.txt");
+        s().previewCrossed = -1;
+        const int refreshes = frame_->previewRefreshes();
+
+        show(row.fileMask, row.names, -1);
         track();
         EXPECT_EQ(s().fileSelection, -1);
-        EXPECT_EQ(s().resultPath, "C:\\A\\x.txt");
-        EXPECT_EQ(s().shownPath, "C:\\A\\x.txt");
-        EXPECT_EQ(windowText(frame_->nameField), " c:\\a\\x.txt");
-        EXPECT_EQ(frame_->previewRefreshes(), 1);
+        const std::string path = row.kept ? "C:\\A\\x.txt" : "";
+        EXPECT_EQ(s().resultPath, path);
+        EXPECT_EQ(s().shownPath, path);
+        EXPECT_EQ(windowText(frame_->nameField), row.kept ? " c:\\a\\x.txt" : " ");
+        EXPECT_EQ(frame_->previewRefreshes(), refreshes + (row.kept ? 0 : 1));
+        EXPECT_EQ(s().previewCrossed != 0, row.kept);
+
+        // A second call finds nothing more to clear.
+        track();
+        EXPECT_EQ(frame_->previewRefreshes(), refreshes + (row.kept ? 0 : 1));
     }
 }
 

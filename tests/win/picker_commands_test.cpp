@@ -146,10 +146,11 @@ TEST_F(PickerCommandsTest, PrefixAndHiddenExtensionMakeTheResultPath) {
         std::string path;
     };
     const Row rows[] = {
-        {"prefix and no file listed", empty.path() + "*.*", "C:\\OLD\\X.TXT|new", 1, false,
-         "C:\\OLD\\X.TXT"},
-        {"prefix, no selection, hidden extension", p + "*.*", "C:\\OLD\\X|new", 2, true,
-         "C:\\OLD\\X.JPG"},
+        // A file the list does not show is never returned, the host's prefix included.
+        {"prefix and no file listed", empty.path() + "*.*", "C:\\OLD\\X.TXT|new", 1, false, ""},
+        {"prefix of a file not listed, no selection", p + "*.*", "C:\\OLD\\X|new", 2, true, ""},
+        {"prefix of a listed file, no selection, hidden extension", p + "*.*", p + "Photo|new", 2,
+         true, p + "Photo.JPG"},
         {"a selected file replaces the prefix", p + "*.*", "C:\\OLD\\X|new", 2, false,
          p + "Other.JPG"},
         {"the prefix selects its own file", folder.path() + "*.*", folder.path() + "c.txt|new", 1,

@@ -13,6 +13,7 @@
 #include "casemap.h"
 #include "core/casetable.h"
 #include "core/session.h"
+#include "filemask.h"
 #include "filerules.h"
 #include "lists/indexlist.h"
 #include "lists/listfill.h"
@@ -23,20 +24,26 @@ namespace {
 
 constexpr int kDefaultExtent = 184;
 
-// Collects the names of the entries that pass into names[1..]; names[0] stays empty.
-void collectFiles(PickerSession& s, const lists::FolderScan& scan,
+// Collects the names of the entries of the folder's "*.*" scan that the filter mask matches and
+// that pass into names[1..]; names[0] stays empty. In name mode 2 the names of a mask of several
+// patterns keep their extensions and none is hidden: one hidden extension could not name the
+// files of every pattern.
+void collectFiles(PickerSession& s, const lists::FolderScan& scan, std::string_view maskName,
                   std::vector<std::string>& names) {
     std::string excluded;
     std::string included;
     settings::pickFilter(excluded, 0);
     settings::useFilter(included, 0);
-    const bool withoutExtension = s.nameMode == 2;
     const kx::CaseMap& cases = activeCaseMap();
+    const kx::FileMask mask(maskName, cases);
+    const bool withoutExtension = s.nameMode == 2 && !mask.severalPatterns();
+    if (s.nameMode == 2 && !withoutExtension) s.hiddenExtension.clear();
 
     for (const lists::FoundEntry& entry : scan.entries) {
         std::string_view name(entry.name);
         if (name.empty() || name.front() == '.') continue;
         if (!kx::fileAttributesAccepted(entry.attributes)) continue;
+        if (!mask.matches(name, entry.shortName)) continue;
         if (!kx::fileExtensionAccepted(name, excluded, included, cases)) continue;
         if (withoutExtension) {
             const int dot = TQINSTRB(-1, name, ".");
@@ -44,6 +51,8 @@ void collectFiles(PickerSession& s, const lists::FolderScan& scan,
                 s.hiddenExtension.assign(name.substr(static_cast<size_t>(dot) - 1));
                 name = name.substr(0, static_cast<size_t>(dot) - 1);
             }
+            names.emplace_back(name);
+        } else if (s.nameMode == 2) {
             names.emplace_back(name);
         } else {
             names.push_back(kx::lowerCase(name, cases));
@@ -86,9 +95,9 @@ bool isResultPrefix(const PickerSession& s, const std::string& folder, const std
            prefix.compare(folder.size(), std::string::npos, name) == 0;
 }
 
-// Returns the horizontal extent: the widest listed name, or the default when none passed. A
-// search the folder list just made serves when it used the same pattern; another filter mask
-// is searched again, so that the platform's own matching (short names included) decides.
+// Returns the horizontal extent: the widest listed name, or the default when none passed. The
+// folder is searched for "*.*" and the mask matched in memory, so the search the folder list
+// just made of the same folder serves whatever the mask.
 int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
     RESETLISTBOX(s.fileList);
     std::string folder;
@@ -97,10 +106,11 @@ int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
 
     std::vector<std::string> names(1);
     names.reserve(std::max<size_t>(s.fileNames.size(), 64));
-    if (done && done->pattern == s.fileMask) {
-        collectFiles(s, *done, names);
+    const std::string allFiles = folder + "*.*";
+    if (done && done->pattern == allFiles) {
+        collectFiles(s, *done, maskName, names);
     } else {
-        collectFiles(s, lists::scanFolder(s.fileMask), names);
+        collectFiles(s, lists::scanFolder(allFiles), maskName, names);
     }
     // Nothing passed: fileNames keeps what it held, nothing is selected.
     if (names.size() == 1) return kDefaultExtent;

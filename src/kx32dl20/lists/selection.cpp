@@ -1,6 +1,7 @@
 // Following the file list's selection: the result path, the path label and the preview.
 #include "lists/selection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/casetable.h"
@@ -25,9 +26,33 @@ void showResultPath(PickerSession& s) {
     }
 }
 
+// The list still shows the file path names: the path of one of its entries.
+bool listShows(const PickerSession& s, const std::string& path) {
+    const std::string folder = entryFolder();
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    const LRESULT count = SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+    const size_t listed =
+        count > 0 ? std::min(static_cast<size_t>(count) + 1, s.fileNames.size()) : 0;
+    for (size_t element = 1; element < listed; ++element) {
+        const std::string& name = s.fileNames[element];
+        if (path.size() == folder.size() + name.size() &&
+            path.compare(folder.size(), std::string::npos, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 void followSelection(PickerSession& s) {
     s.fileSelection = GETCURSELLISTBOX(s.fileList);
-    if (s.fileSelection < 0) return;
+    if (s.fileSelection < 0) {
+        // Nothing selected (a list left empty, for instance): the earlier path stays only
+        // while the list still shows its file; a picker never returns a file it does not show.
+        if (!s.resultPath.empty() && !listShows(s, s.resultPath)) {
+            s.previewCrossed = 0;
+            clearSelectionPath();
+        }
+        return;
+    }
     // An entry with no name behind it (a list changed behind the picker's back) names no
     // file; the path stays as it was.
     const size_t element = static_cast<size_t>(s.fileSelection) + 1;

@@ -6,6 +6,7 @@
 
 #include "api/settings.h"
 #include "core/session.h"
+#include "filerules.h"
 #include "keypaths.h"
 #include "kx32dl20.h"
 #include "lists/filelist.h"
@@ -56,10 +57,31 @@ LRESULT onTimer(HWND window) {
     return 1;
 }
 
+// Backspace in a list opens the parent folder as a double-click on the parent entry does. At a
+// drive's root, and in a picker without a folder list, nothing happens.
+LRESULT openParentFolder() {
+    auto& s = session();
+    if (!s.folderList || s.searchMask.size() < 4) return 1;
+    if (TQINSTRB(-1, s.searchMask.substr(0, s.searchMask.size() - 4), "\\") == 0) return 1;
+    const LRESULT count = SendMessageA(s.folderList, LB_GETCOUNT, 0, 0);
+    for (int i = s.driveCount; i < count; ++i) {
+        if (kx::parseFolderItemText(GETTEXTLISTBOX(s.folderList, i)).code != kx::kCodeParent)
+            continue;
+        SELECTLISTBOX(s.folderList, i);
+        navigateFolder();
+        break;
+    }
+    return 1;
+}
+
 // Enter on a list is that list's double-click, run through the chain again as a command.
 LRESULT onKeyDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto& s = session();
     switch (LOWORD(wParam)) {
+        case VK_BACK:
+            if ((s.fileList && window == s.fileList) || (s.folderList && window == s.folderList))
+                return openParentFolder();
+            return DefWindowProcA(window, message, wParam, lParam);
         case VK_RETURN:
             if (s.fileList && window == s.fileList) {
                 return messageChain(window, WM_COMMAND, MAKEWPARAM(s.fileListId, LBN_DBLCLK),
@@ -228,7 +250,8 @@ void acceptSelection() {
                 s.resultPath += kResultSeparator;
             }
         }
-    } else {
+    } else if (!s.resultPath.empty()) {
+        // No path (nothing listed) stays no path: the extension alone names no file.
         s.resultPath += s.hiddenExtension;
     }
     if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);

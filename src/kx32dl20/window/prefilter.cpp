@@ -39,7 +39,12 @@ int32_t tabStep() {
     } else {
         current = current + 1 > places ? 1 : current + 1;
     }
-    SetFocus(session().TabOrderList[current]);
+    const HWND target = session().TabOrderList[current];
+    SetFocus(target);
+    // The entry field reached from the keyboard has its whole text selected, as in the
+    // platform's dialogs, so typing replaces it; a click still places the caret.
+    if (target && target == session().nameField && session().nameEntryMode)
+        SendMessageA(target, EM_SETSEL, 0, -1);
     return 1;
 }
 
@@ -65,6 +70,12 @@ extern "C" int32_t __stdcall DLDIALOGMESSAGE(HWND /*frame*/, MSG* message) {
                 return 0;
             case VK_TAB:
                 return tabStep();
+            case VK_BACK:
+                // Consumed where the frame used it (in a list); the entry fields edit with it.
+                return KXGETDIRLIST(message->hwnd, message->message, message->wParam,
+                                    message->lParam) != 0
+                           ? 1
+                           : 0;
             default:
                 return 0;
         }

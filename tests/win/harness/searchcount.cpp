@@ -1,0 +1,102 @@
+#include "searchcount.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace kxtest {
+namespace {
+
+std::atomic<long> searches{0};
+
+HMODULE kernel32() { return GetModuleHandleA("kernel32.dll"); }
+
+template <typename Function>
+Function real(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(kernel32(), name)));
+}
+
+HANDLE WINAPI countedFindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
+    ++searches;
+    static const auto call = real<decltype(&FindFirstFileA)>("FindFirstFileA");
+    return call(pattern, data);
+}
+
+HANDLE WINAPI countedFindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data) {
+    ++searches;
+    static const auto call = real<decltype(&FindFirstFileW)>("FindFirstFileW");
+    return call(pattern, data);
+}
+
+HANDLE WINAPI countedFindFirstFileExA(LPCSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data,
+                                      FINDEX_SEARCH_OPS op, LPVOID filter, DWORD flags) {
+    ++searches;
+    static const auto call = real<decltype(&FindFirstFileExA)>("FindFirstFileExA");
+    return call(pattern, level, data, op, filter, flags);
+}
+
+HANDLE WINAPI countedFindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data,
+                                      FINDEX_SEARCH_OPS op, LPVOID filter, DWORD flags) {
+    ++searches;
+    static const auto call = real<decltype(&FindFirstFileExW)>("FindFirstFileExW");
+    return call(pattern, level, data, op, filter, flags);
+}
+
+struct Hook {
+    const char* name;
+    void* wrapper;
+};
+const Hook kHooks[] = {
+    {"FindFirstFileA", reinterpret_cast<void*>(&countedFindFirstFileA)},
+    {"FindFirstFileW", reinterpret_cast<void*>(&countedFindFirstFileW)},
+    {"FindFirstFileExA", reinterpret_cast<void*>(&countedFindFirstFileExA)},
+    {"FindFirstFileExW", reinterpret_cast<void*>(&countedFindFirstFileExW)},
+};
+
+// The wrapper for an import slot that holds one of the search calls, or null.
+void* wrapperFor(void* target) {
+    for (const Hook& hook : kHooks) {
+        void* address = reinterpret_cast<void*>(GetProcAddress(kernel32(), hook.name));
+        if (address && address == target) return hook.wrapper;
+    }
+    return nullptr;
+}
+
+void store(void** slot, void* value) {
+    DWORD old = 0;
+    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
+    *slot = value;
+    VirtualProtect(slot, sizeof *slot, old, &old);
+}
+
+}  // namespace
+
+SearchCounter::SearchCounter(HMODULE module) {
+    auto* base = reinterpret_cast<BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!imports.VirtualAddress) return;
+    for (auto* entry =
+             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         entry->Name; ++entry) {
+        for (auto** slot = reinterpret_cast<void**>(base + entry->FirstThunk); *slot; ++slot) {
+            if (void* wrapper = wrapperFor(*slot)) {
+                slots_.push_back({slot, *slot});
+                store(slot, wrapper);
+            }
+        }
+    }
+    reset();
+}
+
+SearchCounter::~SearchCounter() {
+    for (const Slot& slot : slots_) store(slot.address, slot.original);
+}
+
+long SearchCounter::count() const { return searches.load(); }
+
+void SearchCounter::reset() { searches = 0; }
+
+}  // namespace kxtest

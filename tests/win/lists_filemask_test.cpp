@@ -1,0 +1,202 @@
+// The file list's in-memory mask matching against the platform's own search: for a table of
+// names and masks, the entries of one "*.*" search that a mask matches (by name or short name,
+// with the active code page's case map) are exactly the entries the platform's search of that
+// mask finds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/casetable.h"
+#include "filemask.h"
+#include "folders.h"
+#include "lists/listfill.h"
+
+using kxtest::TempFolder;
+
+namespace {
+
+using NameSet = std::set<std::string>;
+
+// Long names get short names here (the volume makes them); the rest are 8.3 already.
+const char* const kNames[] = {
+    "a",
+    "ab",
+    "abc",
+    "a.b",
+    "a.bc",
+    "a.bcd",
+    "abc.txt",
+    "ABCD.TXT",
+    "x.txt.bak",
+    "photo.jpeg",
+    "longname.txt",
+    "a..b",
+    "readme",
+    "file.c",
+    "verylongname.htmlx",
+    "a b.txt",
+    "name.JPG",
+    "Mixed.Case.Jpg",
+    "caf\xE9.txt",
+    "\xC9T\xC9.DOC",
+    "tilde~1.txt",
+    "12345678.123",
+    "notes.txtx",
+    "z.TXT",
+    "page.html",
+};
+
+NameSet platformFinds(const std::string& folder, const std::string& mask) {
+    NameSet found;
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = FindFirstFileA((folder + mask).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return found;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) found.insert(data.cFileName);
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+    return found;
+}
+
+NameSet maskFinds(const lists::FolderScan& scan, const std::string& mask) {
+    const kx::FileMask fileMask(mask, activeCaseMap());
+    NameSet found;
+    for (const lists::FoundEntry& entry : scan.entries) {
+        if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        if (fileMask.matches(entry.name, entry.shortName)) found.insert(entry.name);
+    }
+    return found;
+}
+
+std::string joined(const NameSet& names) {
+    std::string text;
+    for (const auto& name : names) text += "[" + name + "]";
+    return text;
+}
+
+class FileMaskPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 1252u) << "the accented names are those of the Windows Latin page";
+        dir_ = TempFolder("masks");
+        for (const char* name : kNames) dir_.add(name);
+        dir_.add(std::string("sub.txt\\"));
+        scan_ = lists::scanFolder(dir_.path() + "*.*");
+        ASSERT_GE(scan_.entries.size(), std::size(kNames));
+    }
+
+    TempFolder dir_;
+    lists::FolderScan scan_;
+};
+
+TEST_F(FileMaskPlatformTest, EachMaskFindsWhatThePlatformFinds) {
+    const char* const masks[] = {
+        // stars and question marks
+        "*",
+        "*.*",
+        "**",
+        "*.*.*",
+        "?",
+        "a?",
+        "a??",
+        "?.?",
+        "*.???",
+        "*.??",
+        "a.b?",
+        "*.TX?",
+        "*.t*",
+        "a*b",
+        "*b",
+        "x*",
+        "*.b*",
+        "????????.???",
+        // one extension, by case, by short name
+        "*.txt",
+        "*.TXT",
+        "*.Txt",
+        "*.JPG",
+        "*.jpe",
+        "*.htm",
+        "*.HTML",
+        "*~*",
+        "*~1.*",
+        // a mask without a dot, a trailing dot, trailing spaces
+        "a",
+        "readme",
+        "README",
+        "abc",
+        "abc.",
+        "*.",
+        "a*.",
+        "abc.*",
+        "a.*",
+        "*.txt.",
+        "*.txt  ",
+        "ABC.TXT",
+        "12345678.123",
+        // the code page's letters
+        "CAF\xC9.*",
+        "*\xE9*",
+        "\xE9t\xE9.doc",
+        "*.DOC",
+        // nothing
+        "*.none",
+        "b*",
+        "?????????????????????????",
+    };
+    for (const char* mask : masks) {
+        SCOPED_TRACE(std::string("mask ") + mask);
+        const NameSet platform = platformFinds(dir_.path(), mask);
+        const NameSet ours = maskFinds(scan_, mask);
+        EXPECT_EQ(joined(ours), joined(platform));
+    }
+}
+
+// A mask of several patterns finds what the platform's searches of its patterns find together.
+TEST_F(FileMaskPlatformTest, SeveralPatternsFindWhatTheirSearchesFindTogether) {
+    std::string many;
+    std::vector<std::string> manyPatterns;
+    for (int i = 0; i < 31; ++i) {
+        manyPatterns.push_back("*.Q" + std::to_string(i));
+        many += manyPatterns.back() + ";";
+    }
+    manyPatterns.push_back("*.DOC");
+    many += "*.DOC";
+    std::string longest = "*.bak ; " + many + " ; ";
+    longest += std::string(255 - longest.size() - 4, ' ') + "a.b?";
+    ASSERT_EQ(longest.size(), 255u);
+    std::vector<std::string> longestPatterns = manyPatterns;
+    longestPatterns.push_back("*.bak");
+    longestPatterns.push_back("a.b?");
+
+    struct Row {
+        const char* name;
+        std::string mask;
+        std::vector<std::string> patterns;
+    };
+    const Row rows[] = {
+        {"pictures", "*.JPG;*.PNG;*.BMP;*.GIF", {"*.JPG", "*.PNG", "*.BMP", "*.GIF"}},
+        {"overlapping", "*.txt;a*;*.TXT", {"*.txt", "a*"}},
+        {"duplicates", "*.JPG;*.jpg;*.JPG", {"*.JPG"}},
+        {"spaces around the semicolons", "*.DOC ;  *.JPG ; readme", {"*.DOC", "*.JPG", "readme"}},
+        {"an empty pattern", "*.DOC;;*.htm", {"*.DOC", "*.htm"}},
+        {"stars among others", "*.DOC;*.*;*.JPG", {"*.*"}},
+        {"32 patterns", many, manyPatterns},
+        {"255 characters", longest, longestPatterns},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NameSet platform;
+        for (const std::string& pattern : row.patterns) {
+            const NameSet found = platformFinds(dir_.path(), pattern);
+            platform.insert(found.begin(), found.end());
+        }
+        EXPECT_FALSE(platform.empty());
+        EXPECT_EQ(joined(maskFinds(scan_, row.mask)), joined(platform));
+    }
+}
+
+}  // namespace
