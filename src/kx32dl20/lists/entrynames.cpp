@@ -1,6 +1,7 @@
 #include "lists/entrynames.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cwchar>
 #include <optional>
@@ -39,6 +40,15 @@ bool toAnsi(const std::wstring& name, std::string& out) {
     return true;
 }
 
+// The characters below 0x80 that no Windows name holds: control characters and the path
+// syntax.
+constexpr auto kRefused = [] {
+    std::array<bool, 0x80> refused{};
+    for (int c = 0; c < 0x20; ++c) refused[c] = true;
+    for (const char c : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'}) refused[c] = true;
+    return refused;
+}();
+
 // A name a Windows volume could hold as one path component. A file system of another kind
 // (every drive under Wine, network shares) hands over names with separators, wildcards, "|",
 // control characters or a trailing dot or space: joined to the folder, such a name is cut by
@@ -48,7 +58,7 @@ bool windowsCanHold(const std::wstring& name) {
     if (name == L"." || name == L"..") return true;
     if (name.back() == L'.' || name.back() == L' ') return false;
     for (const WCHAR c : name) {
-        if (c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr) return false;
+        if (c < 0x80 && kRefused[c]) return false;
     }
     return true;
 }
@@ -56,7 +66,7 @@ bool windowsCanHold(const std::wstring& name) {
 // A hash of the name with its case folded as the platform folds it when it looks a name up:
 // two names alike but for case, or a short name alike another entry's name, share it. A shared
 // hash only costs a closer look, so a collision of the hash itself is harmless.
-std::uint64_t foldedHash(const std::wstring& name) {
+std::uint32_t foldedHash(const std::wstring& name) {
     WCHAR folded[MAX_PATH];
     const size_t length = std::min<size_t>(name.size(), MAX_PATH);
     bool wide = false;
@@ -67,13 +77,50 @@ std::uint64_t foldedHash(const std::wstring& name) {
         folded[i] = c;
     }
     if (wide) CharUpperBuffW(folded, static_cast<DWORD>(length));
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    std::uint32_t hash = 2166136261u;  // FNV-1a
     for (size_t i = 0; i < length; ++i) {
         hash ^= folded[i];
-        hash *= 1099511628211ull;
+        hash *= 16777619u;
     }
-    return hash ^ name.size();
+    return hash;
 }
+
+// How many names of a search have each hash: none, one, or more. An open-addressed table, so
+// a folder of 100,000 names costs one pass and no sorting.
+class NameHashes {
+public:
+    explicit NameHashes(size_t names) {
+        size_t capacity = 16;
+        while (capacity < names + names / 2) capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+    }
+    void add(std::uint32_t hash) {
+        std::uint32_t& slot = find(hash);
+        slot = slot == 0 ? key(hash) : slot | 1u;
+    }
+    // 0 for none, 1 for one name, 2 for two or more.
+    int count(std::uint32_t hash) const {
+        const std::uint32_t slot = const_cast<NameHashes*>(this)->find(hash);
+        return slot == 0 ? 0 : (slot & 1u) != 0 ? 2 : 1;
+    }
+
+private:
+    // The low bit marks a hash seen twice; 0 marks an empty slot.
+    static std::uint32_t key(std::uint32_t hash) {
+        hash &= ~1u;
+        return hash != 0 ? hash : 2u;
+    }
+    std::uint32_t& find(std::uint32_t hash) {
+        const std::uint32_t wanted = key(hash);
+        size_t at = (hash ^ (hash >> 15)) & mask_;
+        while (slots_[at] != 0 && (slots_[at] & ~1u) != wanted) at = (at + 1) & mask_;
+        return slots_[at];
+    }
+
+    std::vector<std::uint32_t> slots_;
+    size_t mask_ = 0;
+};
 
 class SearchHandle {
 public:
@@ -111,44 +158,55 @@ std::optional<std::wstring> openedName(const std::string& path, DWORD& attribute
 // One entry as it is being named.
 struct Candidate {
     std::string ansi;  // as the code page carries it
-    std::uint64_t hash = 0;
+    std::uint32_t hash = 0;
 };
 
 // Decides which names of one search open their own entries. Most names are taken as they are;
 // only those that can go wrong are opened to see what they open.
 class EntryNamer {
 public:
-    EntryNamer(const std::string& folder, const std::vector<WideEntry>& found) : folder_(folder) {
-        hashes_.reserve(found.size() + found.size() / 8);
-        for (const WideEntry& entry : found) {
-            const std::uint64_t own = foldedHash(entry.name);
-            hashes_.push_back(own);
-            if (!entry.shortName.empty()) {
-                const std::uint64_t alias = foldedHash(entry.shortName);
-                if (alias != own) hashes_.push_back(alias);
-            }
-        }
-        std::sort(hashes_.begin(), hashes_.end());
+    EntryNamer(const std::string& folder, const std::vector<WideEntry>& found)
+        : folder_(folder), found_(found), longNames_(found.size()) {
+        for (const WideEntry& entry : found) longNames_.add(foldedHash(entry.name));
     }
 
-    // The name entry is listed under, or nothing.
-    std::optional<std::string> nameOf(const WideEntry& entry) {
-        for (const std::wstring* wide : {&entry.name, &entry.shortName}) {
-            if (!windowsCanHold(*wide)) continue;
+    // The name entry k of the search is listed under, or nothing.
+    std::optional<std::string> nameOf(std::size_t k) {
+        const WideEntry& entry = found_[k];
+        for (const bool alias : {false, true}) {
+            const std::wstring& wide = alias ? entry.shortName : entry.name;
+            if (!windowsCanHold(wide)) continue;
             Candidate candidate;
-            if (!toAnsi(*wide, candidate.ansi)) continue;
+            if (!toAnsi(wide, candidate.ansi)) continue;
             if (folder_.size() + candidate.ansi.size() > kLongestPath) continue;
-            candidate.hash = foldedHash(*wide);
-            if (shared(candidate.hash) ? opensEntry(candidate, entry) : true)
+            candidate.hash = foldedHash(wide);
+            if (!shared(candidate.hash, k, alias, wide) || opensEntry(candidate, entry))
                 return std::move(candidate.ansi);
         }
         return std::nullopt;
     }
 
 private:
-    bool shared(std::uint64_t hash) const {
-        const auto range = std::equal_range(hashes_.begin(), hashes_.end(), hash);
-        return range.second - range.first > 1;
+    // Whether another entry of the search has a name alike the candidate. Another entry's short
+    // name can be alike only a name of the short form, which always holds a "~": the short
+    // names are hashed the first time such a name is a candidate.
+    bool shared(std::uint32_t hash, std::size_t k, bool alias, const std::wstring& wide) {
+        const int longs = longNames_.count(hash);
+        if (alias ? longs > 0 : longs > 1) return true;
+        if (!alias && wide.find(L'~') == std::wstring::npos) return false;
+        const WideEntry& entry = found_[k];
+        const bool ownAlike = !entry.shortName.empty() && foldedHash(entry.shortName) == hash;
+        return shortNames().count(hash) > (ownAlike ? 1 : 0);
+    }
+
+    const NameHashes& shortNames() {
+        if (!shortNames_) {
+            shortNames_.emplace(found_.size());
+            for (const WideEntry& entry : found_) {
+                if (!entry.shortName.empty()) shortNames_->add(foldedHash(entry.shortName));
+            }
+        }
+        return *shortNames_;
     }
 
     // The closer look: the name as the lists show it (lower-cased by the code page), joined to
@@ -179,7 +237,9 @@ private:
     }
 
     const std::string& folder_;
-    std::vector<std::uint64_t> hashes_;
+    const std::vector<WideEntry>& found_;
+    NameHashes longNames_;
+    std::optional<NameHashes> shortNames_;
     std::optional<kx::CaseMap> cases_;
     std::optional<std::wstring> folderName_;
     std::unordered_set<std::string> taken_;
@@ -202,8 +262,9 @@ std::vector<FoundEntry> nameEntries(const std::string& folder,
     named.reserve(found.size());
     EntryNamer namer(folder, found);
     FoundEntry entry;
-    for (const WideEntry& wide : found) {
-        std::optional<std::string> name = namer.nameOf(wide);
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const WideEntry& wide = found[k];
+        std::optional<std::string> name = namer.nameOf(k);
         if (!name) continue;
         entry.name = std::move(*name);
         if (!windowsCanHold(wide.shortName) || !toAnsi(wide.shortName, entry.shortName))
