@@ -8,10 +8,13 @@
 // tools/bench index makes both files from the Linux side in %KX_BENCH_DIR%.
 //
 //   index_bench [runs]     default 5 (median of the runs)
+//   index_bench wide       the memory of one fill of 32,767 keys of 4,096 bytes
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@ using namespace benchkit;
 
 constexpr char kSmallName[] = "kx-bench-index-32767.kxi";
 constexpr char kBigName[] = "kx-bench-index-256mb.kxi";
+constexpr char kWideName[] = "kx-bench-index-wide.kxi";
 
 double median(std::vector<double> values) {
     if (values.empty()) return -1;
@@ -44,6 +48,19 @@ double peakPrivateKb() {
     counters.cb = sizeof counters;
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
     return static_cast<double>(counters.PeakPagefileUsage) / 1024.0;
+}
+
+double committedKb() {
+    std::size_t total = 0;
+    MEMORY_BASIC_INFORMATION info{};
+    for (auto* address = static_cast<char*>(nullptr);
+         VirtualQuery(address, &info, sizeof info) == sizeof info;) {
+        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
+        char* next = static_cast<char*>(info.BaseAddress) + info.RegionSize;
+        if (next <= address) break;
+        address = next;
+    }
+    return static_cast<double>(total) / 1024.0;
 }
 
 // The reader alone: open, every key it delivers, close. -1 when the file does not open.
@@ -100,8 +117,41 @@ Measured measure(const ListWindow& w, const std::string& path, int runs) {
 
 }  // namespace
 
+// The memory one fill of the widest keys costs, in a process of its own (the peak counter only
+// grows): 32,767 keys of 4,096 bytes, against the size of the keys themselves.
+int measureWide() {
+    const std::string wide = scratchFolder() + kWideName;
+    if (GetFileAttributesA(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        std::fprintf(stderr, "index_bench: %s is made by tools/bench index\n", wide.c_str());
+        return 1;
+    }
+    const ListWindow window;
+    // Sampled while the fill runs: this platform's peak counter does not follow every change.
+    const double before = committedKb();
+    std::atomic<bool> running{true};
+    std::atomic<double> peak{before};
+    std::thread sampler([&] {
+        while (running) {
+            const double now = committedKb();
+            if (now > peak) peak = now;
+            Sleep(1);
+        }
+    });
+    const double ms = libraryIndexFill(window, wide);
+    running = false;
+    sampler.join();
+    const double keysMb = 32767.0 * 4096.0 / (1024.0 * 1024.0);
+    std::printf("%-44s %12.2f\n", "fillFileList, 32767 keys of 4096 bytes (ms)", ms);
+    std::printf("%-44s %12d\n", "  keys listed", window.count());
+    std::printf("%-44s %12.1f %12.2fx of the keys' %.1f MB\n",
+                "  peak private committed above (MB)", (peak - before) / 1024.0,
+                (peak - before) / 1024.0 / keysMb, keysMb);
+    return window.count() == 32767 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    if (argc > 1 && std::string(argv[1]) == "wide") return measureWide();
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string small = scratchFolder() + kSmallName;
     const std::string big = scratchFolder() + kBigName;

@@ -136,7 +136,7 @@ Script* gScript = nullptr;
 constexpr int kWatchdogTicks = 200;  // about 2 s at the 10 ms minimum period
 
 void CALLBACK scriptTick(HWND, UINT, UINT_PTR, DWORD) {
-    if (!gScript || !session().pickerRunning) return;
+    if (!gScript || !session().pickerThread) return;
     Script& script = *gScript;
     if (script.ticks++ == 0) {
         script.action(script);

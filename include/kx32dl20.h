@@ -29,7 +29,8 @@
  *   Declare Function KXPICKMULTI Lib "KX32DL20.DLL" (ByVal value As Long) As Long
  *
  * Only one picker runs at a time in a process: a KXPICKF call made while another picker is
- * open returns 0 at once and leaves the host's variables alone. The README's section "For host
+ * open (from this thread or any other) returns 0 at once and leaves the host's variables
+ * alone. The README's section "For host
  * authors" lists what else a host may notice on faults and unusual input.
  */
 #ifndef KX32DL20_H
@@ -56,7 +57,8 @@ enum {
 /* Shows one modal picker over owner (0 for none) and returns the number of the button that
  * ended it (1 for the first caption), or 0 when it ended otherwise.
  *   startSpec       folder and file pattern, e.g. "C:\DATA\*.TXT"
- *   title           caption; a leading "#" is not shown and makes the title scroll
+ *   title           caption, cut to 255 bytes; a leading "#" is not shown and makes the
+ *                   (cut) title scroll
  *   filterList      "description|mask|description|mask..." for the filter box; may be empty;
  *                   a mask may hold several patterns, "*.JPG;*.PNG" (see the README)
  *   buttonCaptions  "Cancel|Open|..." in button order
@@ -73,7 +75,8 @@ int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterLis
                           BSTR* nameInOut);
 
 /* Text settings: setFlag non-zero stores *textVar, 0 replaces *textVar with the stored text.
- *   KXPICKINFILE    index file whose keys the file list shows instead of a folder ("" = none)
+ *   KXPICKINFILE    index file whose keys the file list shows instead of a folder ("" = none);
+ *                   a relative name is looked up in the picker's folder
  *   KXPICKLASTFILE  index file listed last (written by every index listing)
  *   KXFILTERCHOICE  filter mask in force when the last picker filled its list
  *   KXPICKFILTER    extensions left out, e.g. ".BAK|.TMP" (stored as ".BAK|.TMP|")

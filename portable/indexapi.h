@@ -9,9 +9,12 @@ using KXBTHANDLE = std::int32_t;
 
 // Opens an index file. mode is accepted for compatibility (12 = read keys). Returns 0 and a
 // valid handle on success; otherwise a non-zero status (also stored in status) and handle 0.
+// The header and the file's size are checked here; the keys are read a small batch at a time
+// while they are walked (so the reader holds no copy of them), and a key out of order or a
+// file changed meanwhile ends the walk with that status.
 int KXBTOPEN(std::string_view path, int mode, KXBTHANDLE& handle, int& status);
 // Number of keys the file holds, 0 for an invalid handle. Only the first kx::kMaxListedKeys of
-// them are read (at open) and walked.
+// them are read and walked.
 int KXBTKEYNBR(KXBTHANDLE handle);
 // First / next key in ascending order, padded with spaces to the key width. Result 0 and status
 // 0 while a key was delivered; non-zero at the end or on a bad handle. ref receives the key's

@@ -3,6 +3,35 @@
 #include "startspec.h"
 
 namespace kx {
+namespace {
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalsUpper(std::string_view text, std::string_view upper) {
+    if (text.size() != upper.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (upperAscii(text[i]) != upper[i]) return false;
+    }
+    return true;
+}
+
+// A reserved device name: the part before the first dot, trailing spaces aside, is CON, PRN,
+// AUX, NUL, CONIN$, CONOUT$, or COM or LPT with one digit 1-9 or a superscript 1-3 (the Latin
+// page's 0xB9, 0xB2, 0xB3), as the platform reads them.
+bool isDeviceName(std::string_view component) {
+    std::string_view stem = component.substr(0, component.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    for (const std::string_view device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (equalsUpper(stem, device)) return true;
+    }
+    if (stem.size() != 4) return false;
+    if (!equalsUpper(stem.substr(0, 3), "COM") && !equalsUpper(stem.substr(0, 3), "LPT"))
+        return false;
+    const auto digit = static_cast<unsigned char>(stem[3]);
+    return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+}
+
+}  // namespace
 
 std::string maskFolder(std::string_view searchMask) { return composeFileMask(searchMask, {}); }
 
@@ -14,6 +43,35 @@ std::string indexFileIn(std::string_view folder, std::string_view name) {
     std::string path(folder);
     path += name;
     return path;
+}
+
+bool keyIsListable(std::string_view key) {
+    std::size_t end = key.size();
+    while (end > 0 && (key[end - 1] == ' ' || key[end - 1] == '\0')) --end;
+    key = key.substr(0, end);
+    for (const char c : key) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '|' || c == ':') return false;
+    }
+    if (!key.empty() && (key.front() == '\\' || key.front() == '/')) return false;
+
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+        const std::size_t cut = key.find_first_of("\\/", start);
+        const std::string_view component =
+            key.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
+        start = cut == std::string_view::npos ? key.size() + 1 : cut + 1;
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (--depth < 0) return false;
+            continue;
+        }
+        if (component.back() == '.' || component.back() == ' ') return false;
+        if (isDeviceName(component)) return false;
+        ++depth;
+    }
+    return true;
 }
 
 }  // namespace kx

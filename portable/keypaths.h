@@ -14,4 +14,13 @@ std::string maskFolder(std::string_view searchMask);
 // An empty name stays empty.
 std::string indexFileIn(std::string_view folder, std::string_view name);
 
+// Whether a key (its trailing spaces and zero bytes removed) may be listed: joined to the
+// picker's folder it must name an entry inside that folder or one of its sub-folders. Refused:
+// a zero byte, a control byte (0x01-0x1F, 0x7F) or a "|" anywhere (a "|" would split the
+// multi-select result); a key from a root ("\", "/") or with a ":" (a drive, or a stream of
+// a file); a ".." that climbs above the folder; a component ending in a dot or a space, which
+// the platform would cut into another name; a device name as any component (CON, PRN, AUX,
+// NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension, in any case).
+bool keyIsListable(std::string_view key);
+
 }  // namespace kx

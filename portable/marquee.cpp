@@ -45,4 +45,14 @@ std::string fitCaption(std::string_view text, int limit,
     return std::string(text.substr(0, fits));
 }
 
+std::string cutTitle(std::string_view title, std::size_t limit, const std::array<bool, 256>& lead) {
+    std::size_t end = 0;
+    while (end < title.size()) {
+        const std::size_t width = lead[static_cast<unsigned char>(title[end])] ? 2 : 1;
+        if (end + width > limit || end + width > title.size()) break;
+        end += width;
+    }
+    return std::string(title.substr(0, end));
+}
+
 }  // namespace kx

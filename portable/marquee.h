@@ -1,10 +1,19 @@
 // Title marquee arithmetic.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace kx {
+
+// The most bytes of a title the frame's caption is given (and the marquee scrolls).
+constexpr std::size_t kCaptionTextLimit = 255;
+
+// The longest leading part of title of at most limit bytes that ends on a whole character:
+// a lead byte of a double-byte code page (lead[byte]) is never kept without the byte after it.
+std::string cutTitle(std::string_view title, std::size_t limit, const std::array<bool, 256>& lead);
 
 // Spaces appended to a scrolling title: (limit - textWidth + 200) / spaceWidth when the limit
 // is wider than the text, else 0. A non-positive space width gives 0.

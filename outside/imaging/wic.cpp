@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "wholepicture.h"
+
 namespace kx::wic {
 namespace {
 
@@ -56,6 +58,99 @@ BYTE blend(BYTE value, BYTE alpha, BYTE backdrop) {
     return BYTE((value * alpha + backdrop * (255 - alpha) + 127) / 255);
 }
 
+// A whole file mapped for reading, for the readers that judge a file by everything it holds.
+class MappedFile {
+public:
+    explicit MappedFile(const char* path) {
+        file_ =
+            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file_ == INVALID_HANDLE_VALUE) return;
+        LARGE_INTEGER size{};
+        // A file the address space cannot hold is no picture to preview.
+        if (!GetFileSizeEx(file_, &size) || size.QuadPart <= 0 || size.QuadPart > 0x40000000)
+            return;
+        mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
+        if (!mapping_) return;
+        view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+        if (view_) size_ = std::size_t(size.QuadPart);
+    }
+    ~MappedFile() {
+        if (view_) UnmapViewOfFile(view_);
+        if (mapping_) CloseHandle(mapping_);
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const std::uint8_t* data() const { return view_; }
+    std::size_t size() const { return size_; }
+
+private:
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    HANDLE mapping_ = nullptr;
+    const std::uint8_t* view_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// GIFs and ICOs hold more than their first header says: the whole file is judged.
+bool judgeWholeFile(const char* path, ImageHeader& header) {
+    if (header.format != ImageFormat::Gif && header.format != ImageFormat::Ico) return true;
+    const MappedFile mapped(path);
+    if (!mapped.data()) return false;
+    if (header.format == ImageFormat::Ico) return judgeIco(mapped.data(), mapped.size(), header);
+    GifLayout layout;
+    if (!walkGif(mapped.data(), mapped.size(), layout)) return false;
+    header.width = layout.width;
+    header.height = layout.height;
+    return true;
+}
+
+// A decoder of the GIF's first frame alone: this platform's GIF decoder decodes every frame of
+// the file it is given, so it is given a copy of the file up to the end of the first image.
+ComPtr<IWICBitmapDecoder> firstFrameDecoder(IWICImagingFactory* factory, const char* path) {
+    ComPtr<IWICBitmapDecoder> decoder;
+    std::string image;
+    {
+        const MappedFile mapped(path);
+        GifLayout layout;
+        if (!mapped.data() || !walkGif(mapped.data(), mapped.size(), layout)) return decoder;
+        image = firstFrameGif(mapped.data(), mapped.size(), layout);
+    }
+    if (image.empty()) return decoder;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, image.size());
+    if (!block) return decoder;
+    if (void* bytes = GlobalLock(block)) {
+        std::memcpy(bytes, image.data(), image.size());
+        GlobalUnlock(block);
+    } else {
+        GlobalFree(block);
+        return decoder;
+    }
+    ComPtr<IStream> memory;
+    // The stream owns the block from here and frees it when the decoder lets it go.
+    if (FAILED(CreateStreamOnHGlobal(block, TRUE, memory.put()))) {
+        GlobalFree(block);
+        return decoder;
+    }
+    ComPtr<IWICStream> stream;
+    if (FAILED(factory->CreateStream(stream.put())) ||
+        FAILED(stream->InitializeFromIStream(memory.get())) ||
+        FAILED(factory->CreateDecoder(GUID_ContainerFormatGif, nullptr, decoder.put())) ||
+        FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand))) {
+        decoder.reset();
+    }
+    return decoder;
+}
+
+bool isGifFile(const char* path) {
+    FileHandle file(CreateFileA(path, GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    std::vector<std::uint8_t> bytes;
+    return file.valid() && readHead(file.get(), 6, bytes) && bytes.size() == 6 &&
+           std::memcmp(bytes.data(), "GIF8", 4) == 0;
+}
+
 }  // namespace
 
 bool checkPictureFile(const char* path, CheckedFile& checked) {
@@ -82,6 +177,7 @@ bool checkPictureFile(const char* path, CheckedFile& checked) {
         header = readImageHeader(bytes.data(), bytes.size());
     }
     if (!header || !pictureSizeAllowed(header->width, header->height)) return false;
+    if (!judgeWholeFile(path, *header)) return false;
 
     checked.stamp.path = path;
     checked.stamp.size = size;
@@ -118,7 +214,12 @@ ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char*
     if (!factory || wide.empty()) return frame;
 
     ComPtr<IWICBitmapDecoder> decoder;
-    if (container) {
+    const bool gif =
+        container ? IsEqualGUID(*container, GUID_ContainerFormatGif) != FALSE : isGifFile(path);
+    if (gif) {
+        decoder = firstFrameDecoder(factory, path);
+        if (!decoder) return frame;
+    } else if (container) {
         ComPtr<IWICStream> stream;
         if (FAILED(factory->CreateStream(stream.put())) ||
             FAILED(stream->InitializeFromFilename(wide.c_str(), GENERIC_READ)) ||

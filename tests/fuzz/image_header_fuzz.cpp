@@ -1,11 +1,13 @@
 // Image header reading over any bytes: no over-read (ASan), and a result only for the format
-// whose signature the bytes begin with.
+// whose signature the bytes begin with; the whole-file GIF and ICO judges over the same bytes.
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fuzzcheck.h"
 #include "imageheader.h"
+#include "wholepicture.h"
 
 namespace {
 
@@ -44,6 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (allowed) {
             FUZZ_CHECK(std::uint64_t(header->width) * header->height <= kx::kMaxPicturePixels);
         }
+    }
+    // The whole-file judges: no over-read, and what they admit is within the limits.
+    kx::GifLayout layout;
+    if (kx::walkGif(bytes.data(), bytes.size(), layout)) {
+        FUZZ_CHECK(layout.frames >= 1 && layout.firstImageEnd <= bytes.size());
+        FUZZ_CHECK(kx::pictureSizeAllowed(layout.width, layout.height));
+        const std::string alone = kx::firstFrameGif(bytes.data(), bytes.size(), layout);
+        FUZZ_CHECK(alone.size() == layout.firstImageEnd + 1);
+    }
+    kx::ImageHeader largest{};
+    if (kx::judgeIco(bytes.data(), bytes.size(), largest)) {
+        FUZZ_CHECK(largest.width <= 256 && largest.height <= 256);
     }
     return 0;
 }

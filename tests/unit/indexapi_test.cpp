@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -168,6 +169,62 @@ TEST_F(IndexApi, OpensFilesByPath) {
     KXBTHANDLE missing = 3;
     EXPECT_EQ(KXBTOPEN(path.string(), 12, missing, status), int(kx::IndexStatus::CannotOpen));
     EXPECT_EQ(missing, 0);
+}
+
+// A file's keys are read while they are walked, a batch at a time: every listed key in order,
+// again from the start after KXBTFIRST, and a key out of order ends the walk with that status
+// (the keys before it were delivered; the file list then shows none of them).
+TEST_F(IndexApi, FilesAreWalkedInBatchesAndCheckedAsTheyAreRead) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kx-api-walk-" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".idx");
+    Keys many;
+    for (int i = 0; i < 40000; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "k%05d", i);
+        many.emplace_back(key);
+    }
+    std::ofstream(path, std::ios::binary) << built(many);
+    handles_.push_back(0);
+    int status = -1;
+    ASSERT_EQ(KXBTOPEN(path.string(), 12, handles_.back(), status), 0);
+    EXPECT_EQ(KXBTKEYNBR(handles_.back()), 40000);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        Keys walked;
+        std::string key;
+        std::int32_t ref = 0;
+        int result = KXBTFIRST(handles_.back(), key, ref, status);
+        while (result == 0 && status == 0) {
+            walked.push_back(key);
+            result = KXBTNEXT(handles_.back(), key, ref, status);
+        }
+        EXPECT_EQ(status, kKxbtKeysNotRead);
+        ASSERT_EQ(walked.size(), size_t{kx::kMaxListedKeys});
+        EXPECT_EQ(walked, Keys(many.begin(), many.begin() + kx::kMaxListedKeys));
+    }
+    KXBTCLOSE(handles_.back());
+
+    // Keys 100 and 101 swapped in the stored file: the order check of the second batch fails.
+    std::string image = built(many);
+    const std::size_t width = 6;
+    for (std::size_t i = 0; i < width; ++i) {
+        std::swap(image[kx::kIndexHeaderSize + 100 * width + i],
+                  image[kx::kIndexHeaderSize + 101 * width + i]);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << image;
+    ASSERT_EQ(KXBTOPEN(path.string(), 12, handles_.back(), status), 0);
+    Keys walked;
+    std::string key;
+    std::int32_t ref = 0;
+    int result = KXBTFIRST(handles_.back(), key, ref, status);
+    while (result == 0 && status == 0) {
+        walked.push_back(key);
+        result = KXBTNEXT(handles_.back(), key, ref, status);
+    }
+    EXPECT_EQ(status, int(kx::IndexStatus::NotSorted));
+    EXPECT_LT(walked.size(), 102u);
+    std::filesystem::remove(path);
 }
 
 }  // namespace

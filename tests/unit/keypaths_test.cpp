@@ -34,4 +34,54 @@ TEST(KeyPaths, IndexFileNamedInAFilterIsFoundFromThePickersFolder) {
     }
 }
 
+TEST(KeyPaths, OnlyKeysNamingAnEntryInsideTheFolderAreListable) {
+    using namespace std::string_literals;
+    struct Row {
+        const char* name;
+        std::string key;
+        bool listable;
+    };
+    const Row rows[] = {
+        {"plain name", "alpha.txt", true},
+        {"padded key", "alpha.txt   ", true},
+        {"zero padding", "alpha.txt\0\0"s, true},
+        {"sub-folder", "sub\\alpha.txt", true},
+        {"sub-folder with slash", "sub/alpha.txt", true},
+        {"down and up again", "sub\\..\\alpha.txt", true},
+        {"current folder", ".\\alpha.txt", true},
+        {"device-like but longer", "console.txt", true},
+        {"COM0 is no device", "com0", true},
+        {"up", "..\\x", false},
+        {"up twice", "..\\..\\x", false},
+        {"down once, up twice", "sub\\..\\..\\x", false},
+        {"up with slashes", "sub/../../x", false},
+        {"bare up", "..", false},
+        {"rooted", "\\windows\\win.ini", false},
+        {"rooted with slash", "/etc/passwd", false},
+        {"server", "\\\\host\\share\\x", false},
+        {"drive", "C:\\x", false},
+        {"drive-relative", "C:x", false},
+        {"stream", "alpha.txt:hidden", false},
+        {"con", "con", false},
+        {"nul in upper case", "NUL", false},
+        {"device with extension", "aux.txt", false},
+        {"device with spaces", "prn  .log", false},
+        {"device in a sub-folder", "sub\\lpt1", false},
+        {"COM with superscript one", "com\xB9", false},
+        {"console input", "CONIN$", false},
+        {"zero byte inside", "alpha.txt\0hidden"s, false},
+        {"control byte", "alpha\x01.txt", false},
+        {"delete byte", "alpha\x7F.txt", false},
+        {"tab", "alpha\t.txt", false},
+        {"bar", "a|b.txt", false},
+        {"trailing dot in a folder", "sub.\\x", false},
+        {"three dots", "...\\x", false},
+        {"folder ending in a space", "sub \\x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::keyIsListable(row.key), row.listable);
+    }
+}
+
 }  // namespace

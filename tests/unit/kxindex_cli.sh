@@ -114,6 +114,22 @@ expect_exit 1 "build long key" kx build "$work/long.txt" "$work/long.idx"
 [ ! -e "$work/long.idx" ] || fail "build of a refused list wrote a file"
 expect_exit 1 "build missing list" kx build "$work/none.txt" "$work/none.idx"
 
+# A build whose write fails half-way (the file size limit stops it) leaves the old index whole
+# and no partial file beside it. Natively only: the limit would also hold the Windows runner.
+if [ -z "$runner" ]; then
+    cp "$work/good.idx" "$work/kept.idx"
+    i=0
+    while [ $i -lt 4000 ]; do printf 'key-%06d\n' $i; i=$((i + 1)); done >"$work/many.txt"
+    (trap '' XFSZ; ulimit -f 16; "$tool" build "$work/many.txt" "$work/kept.idx") \
+        >/dev/null 2>"$work/err"
+    [ $? -eq 1 ] || fail "a build stopped by the size limit did not fail"
+    cmp -s "$work/good.idx" "$work/kept.idx" || fail "a failed build changed the old index"
+    [ ! -e "$work/kept.idx.part" ] || fail "a failed build left its partial file"
+    expect_exit 0 "build over an old index" kx build "$work/many.txt" "$work/kept.idx"
+    expect_exit 0 "check the rebuilt index" kx check "$work/kept.idx"
+    [ ! -e "$work/kept.idx.part" ] || fail "a build left its partial file"
+fi
+
 # Usage errors.
 expect_exit 2 "no arguments" kx
 grep -q usage "$work/err" || fail "no usage text"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
 
@@ -102,6 +103,33 @@ TEST(Marquee, LongTitleFitsWithFewMeasurements) {
     });
     EXPECT_EQ(fitted.size(), 92u);  // 92 * 5 = 460
     EXPECT_LE(calls, 20) << "one measurement per dropped character would stall the timer";
+}
+
+TEST(Marquee, TitleIsCutToWholeCharacters) {
+    std::array<bool, 256> single{};
+    std::array<bool, 256> doubleByte{};
+    doubleByte[0x82] = true;  // a lead byte, as in a Japanese page
+    struct Row {
+        const char* name;
+        std::string title;
+        std::size_t limit;
+        const std::array<bool, 256>& lead;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"short title kept", "Pictures", 255, single, "Pictures"},
+        {"cut at the limit", std::string(40000, 'x'), 255, single, std::string(255, 'x')},
+        {"exactly the limit", std::string(255, 'y'), 255, single, std::string(255, 'y')},
+        {"pair kept whole", "ab\x82\xA0", 4, doubleByte, "ab\x82\xA0"},
+        {"pair across the limit dropped", "abc\x82\xA0", 4, doubleByte, "abc"},
+        {"lone lead byte at the end dropped", "ab\x82", 8, doubleByte, "ab"},
+        {"same bytes in a single-byte page", "abc\x82\xA0", 4, single, "abc\x82"},
+        {"empty", "", 255, single, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::cutTitle(row.title, row.limit, row.lead), row.expected);
+    }
 }
 
 }  // namespace

@@ -253,6 +253,111 @@ TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
     }
 }
 
+// A GIF's frames and extensions after its first image: the first frame is shown whatever the
+// file holds later, a frame over the pixel limit anywhere refuses the file, and so does a
+// first image that lies beyond a long comment.
+TEST_F(GifConversion, EveryFrameIsJudgedAndOnlyTheFirstDecoded) {
+    const auto frameOf = [](UINT width, UINT height, COLORREF colour) {
+        const std::vector<std::uint8_t> file =
+            gifBytes(width, height, {colour, RGB(0, 0, 0)}, [](UINT, UINT) { return BYTE(0); });
+        // The image block of a file with a two-colour table, without the trailer.
+        return std::vector<std::uint8_t>(file.begin() + 19, file.end() - 1);
+    };
+    const std::vector<std::uint8_t> first =
+        gifBytes(2, 2, {RGB(0x10, 0x20, 0x30), RGB(0, 0, 0)}, [](UINT, UINT) { return BYTE(0); });
+    const std::vector<std::uint8_t> head(first.begin(), first.end() - 1);
+    std::vector<std::uint8_t> note = {0x21, 0xFE};
+    for (int i = 0; i < 300; ++i) {
+        note.push_back(255);
+        note.insert(note.end(), 255, 'c');
+    }
+    note.push_back(0);
+    const auto join = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> out;
+        for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+        out.push_back(0x3B);
+        return out;
+    };
+    const std::vector<std::uint8_t> screenOnly(first.begin(), first.begin() + 19);
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"a big frame within the limit after the first",
+         join({head, frameOf(10000, 10000, RGB(200, 0, 0)), frameOf(2, 2, RGB(0, 200, 0))}), true},
+        {"a frame over the limit after the first",
+         join({head, frameOf(10000, 10001, RGB(1, 2, 3))}), false},
+        {"a frame over the limit behind a long comment",
+         join({head, note, frameOf(10000, 10001, RGB(1, 2, 3))}), false},
+        {"a first image over the limit behind a long comment",
+         join({screenOnly, note, frameOf(10000, 10001, RGB(1, 2, 3))}), false},
+        {"a first image behind a long comment",
+         join({screenOnly, note, std::vector<std::uint8_t>(head.begin() + 19, head.end())}), true},
+    };
+    const std::vector<BYTE> firstFrame = {0x10, 0x20, 0x30, 0x10, 0x20, 0x30,
+                                          0x10, 0x20, 0x30, 0x10, 0x20, 0x30};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = file("frames.gif");
+        writeBytes(path, row.bytes);
+        std::int32_t width = 0, height = 0, options = 0;
+        Block block{ImgDLLReadRGBFromGIF(path.c_str(), &width, &height, &options)};
+        ASSERT_EQ(block.memory != nullptr, row.shown);
+        if (!row.shown) continue;
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 2);
+        EXPECT_EQ(block.bytes(), firstFrame);
+        std::int32_t pictureWidth = 0, pictureHeight = 0;
+        Block view{ImgDLLReadRGBFromGIFView(path.c_str(), 300, 200, 0, &width, &height,
+                                            &pictureWidth, &pictureHeight)};
+        EXPECT_NE(view.memory, nullptr);
+        EXPECT_EQ(pictureWidth, 2);
+        // The imaging toolkit opens GIFs the same way.
+        PXFILEINFO info{};
+        EXPECT_EQ(PX_FileInfo(path.c_str(), &info, 1), 1);
+        EXPECT_EQ(info.width, 2);
+    }
+}
+
+// An icon is judged by the pictures it holds, not by its directory's sizes.
+TEST_F(GifConversion, IconHoldingALargerPictureThanItsDirectorySaysIsRefused) {
+    const std::string pngPath = file("held.png");
+    const auto wrap = [&](UINT side, std::uint8_t declared) {
+        EXPECT_TRUE(encode(pngPath, GUID_ContainerFormatPng,
+                           {bgr24(side, side, [](UINT, UINT) { return RGB(40, 90, 200); })}));
+        const std::vector<std::uint8_t> png = readBytes(pngPath);
+        std::vector<std::uint8_t> out;
+        put16(out, 0), put16(out, 1), put16(out, 1);
+        out.insert(out.end(), {declared, declared, 0, 0});
+        put16(out, 1), put16(out, 32), put32(out, std::uint32_t(png.size())), put32(out, 22);
+        out.insert(out.end(), png.begin(), png.end());
+        return out;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int recognised;
+    };
+    const Row rows[] = {
+        {"256 x 256 PNG in an entry of 256", wrap(256, 0), 1},
+        {"32 x 32 bitmap icon", iconBytes(32, 32, RGB(1, 2, 3)), 1},
+        {"600 x 600 PNG in an entry of 256", wrap(600, 0), 0},
+        {"64 x 64 PNG in an entry of 32", wrap(64, 32), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = file("held.ico");
+        writeBytes(path, row.bytes);
+        PXFILEINFO info{};
+        EXPECT_EQ(PX_FileInfo(path.c_str(), &info, 1), row.recognised);
+        PXBITMAP bitmap{};
+        EXPECT_EQ(PX_LoadBitmap(path.c_str(), &bitmap, 0, 1), row.recognised);
+        PX_FreeBitmap(&bitmap);
+    }
+}
+
 TEST_F(GifConversion, SavedBitmapHoldsThePixelsInPlace) {
     const std::string target = file("out.bmp");
     writeBytes(target, {'o', 'l', 'd'});  // replaced, not appended to

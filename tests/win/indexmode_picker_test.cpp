@@ -344,4 +344,78 @@ TEST_F(IndexModePicker, UnreadableIndexReturnsNoStaleFile) {
     }
 }
 
+// Keys that would leave the folder, name a device, or carry a zero byte, a control byte or a
+// "|" are not listed; keys naming files of the folder or of a sub-folder are, and in
+// multi-select mode every selected key gives one path that opens its file.
+TEST_F(IndexModePicker, KeysLeavingTheFolderOrNamingDevicesAreNotListed) {
+    using namespace std::string_literals;
+    const TempFolder outside = kxtest::makeFolder("idxout", {});
+    const TempFolder folder("idxkeys");
+    outside.write("outside-index-dir.txt", "outside");
+    folder.write("alpha.txt", "file alpha");
+    folder.add(kxtest::FixtureEntry("sub\\"));
+    folder.write("sub\\inner.txt", "file inner");
+    folder.write("sub\\..\\beta.txt", "file beta");
+    const std::string up = "..\\" + outside.path().substr(outside.path().find("kx-idxout"));
+    const std::vector<std::string> keys = {"alpha.txt",
+                                           "sub\\inner.txt",
+                                           "sub\\..\\beta.txt",
+                                           up + "outside-index-dir.txt",
+                                           "..\\..\\x",
+                                           "sub\\..\\..\\x",
+                                           "con",
+                                           "nul",
+                                           "alpha.txt\0hidden"s,
+                                           "a|b.txt",
+                                           "ctl\x01.txt",
+                                           "C:\\windows\\win.ini",
+                                           "\\windows\\win.ini"};
+    folder.write("KEYS.KXI", indexImage(keys));
+
+    multi_(-1);
+    PickerScript script;
+    Names shown;
+    script.then([&] {
+        chooseFilter(1);
+        shown = entries();
+        SendMessageA(fileList(), LB_SETSEL, TRUE, -1);
+    });
+    script.then([] { pressButton(2); });
+    const Picked picked = pickIn(folder.path(), "All|*.*|Keys|@KEYS", script);
+    EXPECT_EQ(picked.button, 2);
+    for (std::string& key : shown) key.erase(key.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, (Names{"alpha.txt", "sub\\..\\beta.txt", "sub\\inner.txt"}));
+    const Names paths = splitPaths(picked.chosen);
+    ASSERT_EQ(paths.size(), 3u) << picked.chosen;
+    EXPECT_EQ(contents(paths[0]), "file alpha");
+    EXPECT_EQ(contents(paths[1]), "file beta");
+    EXPECT_EQ(contents(paths[2]), "file inner");
+}
+
+// A relative index file set by the host is looked up in the picker's folder, not in the
+// process's working folder, and the setting then holds the path found.
+TEST_F(IndexModePicker, RelativeIndexSetByTheHostIsFoundInThePickersFolder) {
+    const TempFolder folder = kxtest::makeFolder("idxhost", {"a.txt"});
+    const std::string index = folder.write("HOST.KXI", indexImage({"alpha"}));
+    folder.write("alpha", "file alpha");
+    const TempFolder decoy("idxhostcwd");
+    decoy.write("HOST.KXI", indexImage({"decoy"}));
+    char oldDirectory[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, oldDirectory);
+    ASSERT_TRUE(SetCurrentDirectoryA(decoy.path().c_str()));
+
+    set(inFile_, "HOST.KXI");
+    PickerScript script;
+    script.then([&] {
+        EXPECT_EQ(entries(), Names{"alpha"});
+        clickEntry(0);
+    });
+    script.then([] { pressButton(2); });
+    const Picked picked = pickIn(folder.path(), "All|*.*", script);
+    SetCurrentDirectoryA(oldDirectory);
+    EXPECT_EQ(picked.chosen, folder.path() + "alpha");
+    EXPECT_EQ(contents(picked.chosen), "file alpha");
+    EXPECT_EQ(get(inFile_), index);
+}
+
 }  // namespace

@@ -204,19 +204,44 @@ TEST_F(FileListTest, SortFoldsOnlyAsciiLettersAndMapsHighBytes) {
                                 "\x9E\x99.txt", "\xE9t\xE9.txt"}));
 }
 
-TEST_F(FileListTest, NamesDifferingOnlyInCaseAreBothListed) {
-    // A case-sensitive folder of the host file system (tests/data) can hold both.
-    fill(kxtest::testDataFolder("lists-case"));
-    EXPECT_EQ(entries(), (Names{"mixed.txt", "mixed.txt"}));
+TEST_F(FileListTest, OfNamesDifferingOnlyInCaseOnlyTheOneItsListedNameOpensIsListed) {
+    // A case-sensitive folder of the host file system (tests/data) holds MIXED.TXT and
+    // mixed.txt: the lower-cased name opens mixed.txt alone, and MIXED.TXT has no other name.
+    const std::string folder = kxtest::testDataFolder("lists-case");
+    fill(folder);
+    EXPECT_EQ(entries(), (Names{"mixed.txt"}));
+    char name[MAX_PATH] = {};
+    const HANDLE file = CreateFileA((folder + "mixed.txt").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(GetFinalPathNameByHandleA(file, name, MAX_PATH, 0) > 0);
+    CloseHandle(file);
+    EXPECT_NE(std::string(name).find("mixed.txt"), std::string::npos) << name;
 }
 
-TEST_F(FileListTest, LongNamesAreListedAndWidenTheExtent) {
-    const std::string longName = std::string(251, 'w') + ".txt";
-    const TempFolder dir = kxtest::makeFolder("long", {FixtureEntry(longName), "a.txt"});
+TEST_F(FileListTest, LongNamesAreListedWhileThePathFitsAndWidenTheExtent) {
+    TempFolder dir("long");
+    // The longest path an ANSI host opens is MAX_PATH - 1 characters.
+    const std::string fits(MAX_PATH - 1 - dir.path().size() - 4, 'w');
+    const std::string longName = fits + ".txt";
+    const std::string tooLong = "x" + longName;
+    dir.add(FixtureEntry(longName));
+    dir.add(FixtureEntry(tooLong));
+    dir.add(FixtureEntry("a.txt"));
     fill(dir.path());
-    EXPECT_EQ(entries(), (Names{"a.txt", longName}));
+    const Names listed = entries();
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[0], "a.txt");
+    EXPECT_EQ(listed[1], longName);
     EXPECT_EQ(extent(), kxtest::textWidth(s_font(), longName));
     EXPECT_GT(extent(), 184);
+    // The path past MAX_PATH is listed under its short form, which opens it.
+    const std::string shortForm = listed[2];
+    EXPECT_LT(shortForm.size(), 13u) << shortForm;
+    const HANDLE file = CreateFileA((dir.path() + shortForm).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
 }
 
 // Big folders measure their names another way; the extent must be the same.

@@ -120,9 +120,10 @@ TEST_F(FolderListTest, AttributesSortAndNameBytes) {
     EXPECT_EQ(selected(), s().driveCount);
 }
 
-TEST_F(FolderListTest, FoldersDifferingOnlyInCaseAreBothListed) {
+TEST_F(FolderListTest, OfFoldersDifferingOnlyInCaseOnlyTheOneItsListedNameOpensIsListed) {
+    // Sub and sub: the lower-cased name opens sub, and Sub has no other name.
     fill(kxtest::testDataFolder("lists-case"), "lists-case");
-    EXPECT_EQ(folderNames(), (Names{"..", "sub", "sub"}));
+    EXPECT_EQ(folderNames(), (Names{"..", "sub"}));
 }
 
 TEST_F(FolderListTest, DriveRootHasNoParentEntry) {

@@ -90,7 +90,7 @@ TEST_F(PickerFaultsTest, FrameThatCannotBeCreatedReturnsAtOnce) {
     EXPECT_EQ(result.nameText, "name");
     EXPECT_EQ(owner.disabled, 0);
     EXPECT_TRUE(IsWindowEnabled(owner.window));
-    EXPECT_FALSE(session().pickerRunning);
+    EXPECT_EQ(session().pickerThread, 0);
 }
 
 // GetMessageA as the library calls it, through this program's import table, so a test can make
@@ -318,7 +318,7 @@ TEST_F(PickerFaultsTest, OwnerDestroyedWhileThePickerRunsEndsIt) {
     const PickResult result = kxtest::runPicker(r, "", script);
     EXPECT_EQ(result.button, 0);
     EXPECT_TRUE(result.written);
-    EXPECT_FALSE(session().pickerRunning);
+    EXPECT_EQ(session().pickerThread, 0);
 }
 
 TEST_F(PickerFaultsTest, NestedPickerIsRefusedAndTouchesNothing) {
@@ -389,7 +389,7 @@ TEST_F(PickerFaultsTest, MissingButtonsAreNeverTouched) {
                 if (session().nameField) SetFocus(session().nameField);
             });
             script.key(VK_RETURN).then([] {
-                EXPECT_TRUE(session().pickerRunning);
+                EXPECT_NE(session().pickerThread, 0);
                 EXPECT_EQ(session().pressedButton, 0);
                 EXPECT_NE(GetFocus(), nullptr);
             });
@@ -457,9 +457,9 @@ TEST_F(PickerFaultsTest, HostileTextsStillGiveAWorkingPicker) {
 
     for (auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const int buttons = std::min(
-            static_cast<int>(kx::splitParts(row.request.buttonCaptions, '|').size()) - 1,
-            kx::kButtonsThatFit);
+        const int buttons =
+            std::min(static_cast<int>(kx::splitParts(row.request.buttonCaptions, '|').size()) - 1,
+                     kx::kButtonsThatFit);
         PickerScript script;
         script.then([&] {
             const auto& s = session();

@@ -5,7 +5,7 @@
 //                                    control bytes as \xHH: what build reads back into the index
 //   kxindex check FILE.idx           exit 0 when valid, 1 with the reason on stderr
 // dump and check read every key of the file, in batches.
-// Usage errors exit with 2. Only the standard library, so it builds for Windows as well.
+// Usage errors exit with 2. The standard library, and one rename call of the platform.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +13,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "indexfile.h"
 #include "keytext.h"
@@ -36,6 +40,16 @@ int failure(const std::string& path, const char* reason) {
     return kExitInvalid;
 }
 
+// Moves from over to: one rename, which replaces an existing file at once.
+bool replaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    return MoveFileExA(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
 int build(const std::string& keysPath, const std::string& outPath) {
     std::ifstream in(keysPath, std::ios::binary);
     if (!in) return failure(keysPath, "cannot open the key list");
@@ -54,10 +68,23 @@ int build(const std::string& keysPath, const std::string& outPath) {
     if (!kx::buildIndexImage(std::move(keys), image)) {
         return failure(keysPath, "a key is too long or there are too many keys");
     }
-    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(image.data(), static_cast<std::streamsize>(image.size())) ||
-        !out.flush()) {
-        return failure(outPath, "cannot write the index file");
+    // Written beside the target and renamed over it, so a write that fails half-way leaves
+    // the old index whole.
+    const std::string partPath = outPath + ".part";
+    {
+        std::ofstream out(partPath, std::ios::binary | std::ios::trunc);
+        const bool written = out &&
+                             out.write(image.data(), static_cast<std::streamsize>(image.size())) &&
+                             out.flush();
+        out.close();
+        if (!written || out.fail()) {
+            std::remove(partPath.c_str());
+            return failure(outPath, "cannot write the index file");
+        }
+    }
+    if (!replaceFile(partPath, outPath)) {
+        std::remove(partPath.c_str());
+        return failure(outPath, "cannot replace the index file");
     }
     return 0;
 }

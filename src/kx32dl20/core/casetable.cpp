@@ -42,6 +42,8 @@ kx::CaseMap buildCaseMap() {
 
 }  // namespace
 
+kx::CaseMap codePageCaseMap() { return buildCaseMap(); }
+
 const kx::CaseMap& activeCaseMap() {
     PickerSession& s = session();
     if (!s.caseMapBuilt) {

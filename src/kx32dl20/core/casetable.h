@@ -4,3 +4,5 @@
 
 // Built once, on first use, from the code page's own upper- and lower-case forms.
 const kx::CaseMap& activeCaseMap();
+// The same map built afresh, touching no picker state: for code that runs off the UI thread.
+kx::CaseMap codePageCaseMap();

@@ -111,8 +111,10 @@ struct PickerSession {
     RECT scratchRect{};
     SIZE scratchSize{};
 
-    // True from the start of KXPICKF to its return; a second KXPICKF meanwhile is refused.
-    bool pickerRunning = false;
+    // The thread running the one picker, from the start of KXPICKF to its return, 0 for none;
+    // claimed and released with interlocked operations, so of two threads calling at once one
+    // runs its picker and the other is refused, as a nested call is.
+    LONG pickerThread = 0;
 };
 
 // The one instance of the module.

@@ -1,9 +1,20 @@
 #include "lists/entrynames.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cwchar>
+#include <optional>
+#include <unordered_set>
+
+#include "casemap.h"
+#include "core/casetable.h"
 
 namespace lists {
 namespace {
+
+// The longest path an ANSI host can open: MAX_PATH counts the terminating zero.
+constexpr size_t kLongestPath = MAX_PATH - 1;
 
 // Converts a wide name into out (zero-terminated, at most size bytes); false when the code page
 // cannot carry it byte for byte.
@@ -29,6 +40,211 @@ bool toAnsi(const std::wstring& name, std::string& out) {
     return true;
 }
 
+// The characters below 0x80 that no Windows name holds: control characters and the path
+// syntax.
+constexpr auto kRefused = [] {
+    std::array<bool, 0x80> refused{};
+    for (int c = 0; c < 0x20; ++c) refused[c] = true;
+    for (const char c : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'}) refused[c] = true;
+    return refused;
+}();
+
+// A name a Windows volume could hold as one path component. A file system of another kind
+// (every drive under Wine, network shares) hands over names with separators, wildcards, "|",
+// control characters or a trailing dot or space: joined to the folder, such a name is cut by
+// the path syntax and opens another file or none.
+bool windowsCanHold(const std::wstring& name) {
+    if (name.empty()) return false;
+    if (name == L"." || name == L"..") return true;
+    if (name.back() == L'.' || name.back() == L' ') return false;
+    for (const WCHAR c : name) {
+        if (c < 0x80 && kRefused[c]) return false;
+    }
+    return true;
+}
+
+// A hash of the name with its case folded as the platform folds it when it looks a name up:
+// two names alike but for case, or a short name alike another entry's name, share it. A shared
+// hash only costs a closer look, so a collision of the hash itself is harmless.
+std::uint32_t foldedHash(const std::wstring& name) {
+    WCHAR folded[MAX_PATH];
+    const size_t length = std::min<size_t>(name.size(), MAX_PATH);
+    bool wide = false;
+    for (size_t i = 0; i < length; ++i) {
+        WCHAR c = name[i];
+        if (c >= L'a' && c <= L'z') c = static_cast<WCHAR>(c - (L'a' - L'A'));
+        wide = wide || c >= 0x80;
+        folded[i] = c;
+    }
+    if (wide) CharUpperBuffW(folded, static_cast<DWORD>(length));
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= folded[i];
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// How many names of a search have each hash: none, one, or more. An open-addressed table, so
+// a folder of 100,000 names costs one pass and no sorting.
+class NameHashes {
+public:
+    explicit NameHashes(size_t names) {
+        size_t capacity = 16;
+        while (capacity < names + names / 2) capacity *= 2;
+        slots_.assign(capacity, 0);
+        mask_ = capacity - 1;
+    }
+    void add(std::uint32_t hash) {
+        std::uint32_t& slot = find(hash);
+        slot = slot == 0 ? key(hash) : slot | 1u;
+    }
+    // 0 for none, 1 for one name, 2 for two or more.
+    int count(std::uint32_t hash) const {
+        const std::uint32_t slot = const_cast<NameHashes*>(this)->find(hash);
+        return slot == 0 ? 0 : (slot & 1u) != 0 ? 2 : 1;
+    }
+
+private:
+    // The low bit marks a hash seen twice; 0 marks an empty slot.
+    static std::uint32_t key(std::uint32_t hash) {
+        hash &= ~1u;
+        return hash != 0 ? hash : 2u;
+    }
+    std::uint32_t& find(std::uint32_t hash) {
+        const std::uint32_t wanted = key(hash);
+        size_t at = (hash ^ (hash >> 15)) & mask_;
+        while (slots_[at] != 0 && (slots_[at] & ~1u) != wanted) at = (at + 1) & mask_;
+        return slots_[at];
+    }
+
+    std::vector<std::uint32_t> slots_;
+    size_t mask_ = 0;
+};
+
+class SearchHandle {
+public:
+    explicit SearchHandle(HANDLE file) : file_(file) {}
+    ~SearchHandle() {
+        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    }
+    SearchHandle(const SearchHandle&) = delete;
+    SearchHandle& operator=(const SearchHandle&) = delete;
+    HANDLE get() const { return file_; }
+
+private:
+    HANDLE file_;
+};
+
+// Opens path as a host opens it (ANSI, no access asked, so a file in use opens too) and returns
+// the platform's own name for what opened (its path on the volume), or nothing.
+std::optional<std::wstring> openedName(const std::string& path, DWORD& attributes) {
+    const SearchHandle file(
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    struct {
+        FILE_NAME_INFO info;
+        WCHAR rest[MAX_PATH * 2];
+    } name{};
+    BY_HANDLE_FILE_INFORMATION about{};
+    if (!GetFileInformationByHandleEx(file.get(), FileNameInfo, &name, sizeof name) ||
+        !GetFileInformationByHandle(file.get(), &about))
+        return std::nullopt;
+    attributes = about.dwFileAttributes;
+    return std::wstring(name.info.FileName, name.info.FileNameLength / sizeof(WCHAR));
+}
+
+// One entry as it is being named.
+struct Candidate {
+    std::string ansi;  // as the code page carries it
+    std::uint32_t hash = 0;
+};
+
+// Decides which names of one search open their own entries. Most names are taken as they are;
+// only those that can go wrong are opened to see what they open.
+class EntryNamer {
+public:
+    EntryNamer(const std::string& folder, const std::vector<WideEntry>& found)
+        : folder_(folder), found_(found), longNames_(found.size()) {
+        for (const WideEntry& entry : found) longNames_.add(foldedHash(entry.name));
+    }
+
+    // The name entry k of the search is listed under, or nothing.
+    std::optional<std::string> nameOf(std::size_t k) {
+        const WideEntry& entry = found_[k];
+        for (const bool alias : {false, true}) {
+            const std::wstring& wide = alias ? entry.shortName : entry.name;
+            if (!windowsCanHold(wide)) continue;
+            Candidate candidate;
+            if (!toAnsi(wide, candidate.ansi)) continue;
+            if (folder_.size() + candidate.ansi.size() > kLongestPath) continue;
+            candidate.hash = foldedHash(wide);
+            if (!shared(candidate.hash, k, alias, wide) || opensEntry(candidate, entry))
+                return std::move(candidate.ansi);
+        }
+        return std::nullopt;
+    }
+
+private:
+    // Whether another entry of the search has a name alike the candidate. Another entry's short
+    // name can be alike only a name of the short form, which always holds a "~": the short
+    // names are hashed the first time such a name is a candidate.
+    bool shared(std::uint32_t hash, std::size_t k, bool alias, const std::wstring& wide) {
+        const int longs = longNames_.count(hash);
+        if (alias ? longs > 0 : longs > 1) return true;
+        if (!alias && wide.find(L'~') == std::wstring::npos) return false;
+        const WideEntry& entry = found_[k];
+        const bool ownAlike = !entry.shortName.empty() && foldedHash(entry.shortName) == hash;
+        return shortNames().count(hash) > (ownAlike ? 1 : 0);
+    }
+
+    const NameHashes& shortNames() {
+        if (!shortNames_) {
+            shortNames_.emplace(found_.size());
+            for (const WideEntry& entry : found_) {
+                if (!entry.shortName.empty()) shortNames_->add(foldedHash(entry.shortName));
+            }
+        }
+        return *shortNames_;
+    }
+
+    // The closer look: the name as the lists show it (lower-cased by the code page), joined to
+    // the folder and opened, must open this entry. Names taken this way are kept, so a second
+    // entry never gets a name that one already has (entries alike in every name the platform
+    // reports cannot be told apart by opening them).
+    bool opensEntry(const Candidate& candidate, const WideEntry& entry) {
+        if (!cases_) cases_ = codePageCaseMap();
+        const std::string listed = kx::lowerCase(candidate.ansi, *cases_);
+        if (taken_.count(listed) != 0) return false;
+        if (!folderName_) {
+            DWORD attributes = 0;
+            folderName_ = openedName(folder_.empty() ? std::string(".") : folder_, attributes)
+                              .value_or(std::wstring(1, L'\0'));
+        }
+        DWORD attributes = 0;
+        const std::optional<std::wstring> opened = openedName(folder_ + listed, attributes);
+        if (!opened) return false;
+        std::wstring expected = *folderName_;
+        if (expected.empty() || expected.back() != L'\\') expected += L'\\';
+        expected += entry.name;
+        const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (*opened != expected ||
+            directory != ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+            return false;
+        taken_.insert(listed);
+        return true;
+    }
+
+    const std::string& folder_;
+    const std::vector<WideEntry>& found_;
+    NameHashes longNames_;
+    std::optional<NameHashes> shortNames_;
+    std::optional<kx::CaseMap> cases_;
+    std::optional<std::wstring> folderName_;
+    std::unordered_set<std::string> taken_;
+};
+
 }  // namespace
 
 bool ansiNameOf(const WIN32_FIND_DATAW& found, std::string& name) {
@@ -40,17 +256,19 @@ bool ansiNameOf(const WIN32_FIND_DATAW& found, std::string& name) {
     return true;
 }
 
-std::vector<FoundEntry> nameEntries(const std::string& /*folder*/,
+std::vector<FoundEntry> nameEntries(const std::string& folder,
                                     const std::vector<WideEntry>& found) {
     std::vector<FoundEntry> named;
     named.reserve(found.size());
+    EntryNamer namer(folder, found);
     FoundEntry entry;
-    for (const WideEntry& wide : found) {
-        if (!toAnsi(wide.shortName, entry.shortName)) entry.shortName.clear();
-        if (!toAnsi(wide.name, entry.name)) {
-            if (entry.shortName.empty()) continue;
-            entry.name = entry.shortName;
-        }
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const WideEntry& wide = found[k];
+        std::optional<std::string> name = namer.nameOf(k);
+        if (!name) continue;
+        entry.name = std::move(*name);
+        if (!windowsCanHold(wide.shortName) || !toAnsi(wide.shortName, entry.shortName))
+            entry.shortName.clear();
         entry.attributes = wide.attributes;
         named.push_back(entry);
     }

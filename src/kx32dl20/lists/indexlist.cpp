@@ -7,6 +7,7 @@
 
 #include "api/settings.h"
 #include "filerules.h"
+#include "keypaths.h"
 #include "lists/selection.h"
 #include "platform/outside.h"
 
@@ -15,10 +16,10 @@ namespace {
 constexpr int kKeyLimit = 32767;
 constexpr int kIndexOpenMode = 12;
 
-// Reads up to kKeyLimit keys of the index file into the list (as delivered) and fileNames
-// (trimmed), counting them in taken. False when the file cannot be read: missing, refused by
-// the open, or a walk that stops before the keys the index announced (a damaged file); the
-// list may then hold the keys read before the stop.
+// Reads up to kKeyLimit keys of the index file; those that kx::keyIsListable admits go into the
+// list (as delivered) and fileNames (trimmed), counted in taken. False when the file cannot be
+// read: missing, refused by the open, or a walk that stops before the keys the index announced (a
+// damaged file); the list may then hold the keys read before the stop.
 bool readIndexKeys(PickerSession& s, const std::string& path, int& taken) {
     taken = 0;
     if (!TQEXIST(path)) return false;
@@ -41,20 +42,34 @@ bool readIndexKeys(PickerSession& s, const std::string& path, int& taken) {
         SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(limit),
                      static_cast<LPARAM>(limit) * static_cast<LPARAM>(key.size() + 1));
     }
-    while (result == 0 && status == 0 && taken < limit) {
-        ++taken;
-        s.fileNames[static_cast<size_t>(taken)] = kx::trimKey(key);
-        TQADDSTRINGLISTBOX(s.fileList, key);
+    int read = 0;
+    while (result == 0 && status == 0 && read < limit) {
+        ++read;
+        // A key that would name a path outside the folder, a device, or text the list cannot
+        // show as it is returned, is not listed.
+        if (kx::keyIsListable(key)) {
+            ++taken;
+            s.fileNames[static_cast<size_t>(taken)] = kx::trimKey(key);
+            TQADDSTRINGLISTBOX(s.fileList, key);
+        }
         result = KXBTNEXT(handle, key, record, status);
     }
     KXBTCLOSE(handle);
-    return taken == limit;
+    s.fileNames.resize(static_cast<size_t>(taken) + 1);
+    return read == limit;
 }
 
 }  // namespace
 
-void fillFromIndexFile(PickerSession& s, const std::string& indexFile,
+void fillFromIndexFile(PickerSession& s, const std::string& hostIndexFile,
                        std::optional<lists::RedrawPause>& pause) {
+    // A relative name the host set is looked up in the picker's folder, as a relative "@" name
+    // is, and the setting then holds the path found.
+    const std::string indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask), hostIndexFile);
+    if (indexFile != hostIndexFile) {
+        std::string resolved = indexFile;
+        settings::pickInFile(resolved, 1);
+    }
     std::string lastIndexFile;
     settings::pickLastFile(lastIndexFile, 0);
     // Not read again only while this picker's list holds the keys: a new picker's list starts

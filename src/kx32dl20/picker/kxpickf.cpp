@@ -4,6 +4,7 @@
 #include <string>
 
 #include "api/settings.h"
+#include "core/casetable.h"
 #include "core/session.h"
 #include "core/stepmarks.h"
 #include "kx32dl20.h"
@@ -25,13 +26,26 @@ constexpr UINT kMarqueePeriod = 100;
 constexpr DWORD kFrameExStyle = WS_EX_TOOLWINDOW;
 constexpr DWORD kFrameStyle = 0x90C00000;  // WS_POPUP | WS_VISIBLE | WS_CAPTION, no system menu
 
-// Marks the picker as running for the length of the call, whatever path leaves it.
-class RunningFlag {
+// Claims the one picker for the calling thread for the length of the call, whatever path
+// leaves it. One atomic exchange decides, so two threads calling at the same moment never both
+// run (they would share every field of the session).
+class PickerClaim {
 public:
-    RunningFlag() { session().pickerRunning = true; }
-    ~RunningFlag() { session().pickerRunning = false; }
-    RunningFlag(const RunningFlag&) = delete;
-    RunningFlag& operator=(const RunningFlag&) = delete;
+    PickerClaim()
+        : self_(static_cast<LONG>(GetCurrentThreadId())),
+          holder_(InterlockedCompareExchange(&session().pickerThread, self_, 0)) {}
+    ~PickerClaim() {
+        if (won()) InterlockedExchange(&session().pickerThread, 0);
+    }
+    PickerClaim(const PickerClaim&) = delete;
+    PickerClaim& operator=(const PickerClaim&) = delete;
+    bool won() const { return holder_ == 0; }
+    // Refused because this very thread runs the picker (a host window's handler called again).
+    bool nested() const { return holder_ == self_; }
+
+private:
+    LONG self_;
+    LONG holder_;
 };
 
 // What the call keeps for itself: the requests that are not PickerSession fields.
@@ -61,7 +75,9 @@ void takeArguments(const PickRequest& request, const std::string& nameInOut, Cal
     call.parent = request.owner && IsWindow(request.owner) ? request.owner : GetDesktopWindow();
 
     const kx::TitleRequest title = kx::parseTitle(request.title);
-    s.captionText = title.caption;
+    // Window creation refuses some very long texts, and no caption shows more than a few
+    // hundred characters: the title is cut first, whole characters kept.
+    s.captionText = kx::cutTitle(title.caption, kx::kCaptionTextLimit, activeCaseMap().lead);
     call.marqueeTimer = title.marquee ? kMarqueeTimer : 0;
 
     call.nameLabelRequested = !request.nameLabel.empty();
@@ -211,17 +227,21 @@ PickResult results() {
 }  // namespace
 
 PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
-    auto& s = session();
     // One picker at a time: a second call (from another host window's handler while this one
-    // runs) would overwrite the running picker's state.
-    // Its one-shot requests are used up all the same: they were meant for this call, and one
-    // left pending would change a later picker the host did not ask to change.
-    if (s.pickerRunning) {
-        settings::notIconise(0);
-        settings::pickMulti(0);
+    // runs, or from another thread) would overwrite the running picker's state.
+    const PickerClaim claim;
+    if (!claim.won()) {
+        // A nested call's one-shot requests are used up all the same: they were meant for this
+        // call, and one left pending would change a later picker the host did not ask to
+        // change. Another thread's call touches nothing: the requests may be the running
+        // picker's own, and the settings belong to its thread meanwhile.
+        if (claim.nested()) {
+            settings::notIconise(0);
+            settings::pickMulti(0);
+        }
         return PickResult{};
     }
-    RunningFlag running;
+    auto& s = session();
 
     resetPickerSession(request.owner);
     takeOneShotRequests();
