@@ -15,20 +15,6 @@ std::optional<ImageHeader> readPngHeader(const ByteReader& bytes) {
     return ImageHeader{ImageFormat::Png, width, height};
 }
 
-namespace {
-
-// Skips a chain of sub-blocks (length byte, data) ended by a zero length; 0 when cut short.
-std::size_t skipSubBlocks(const ByteReader& bytes, std::size_t at) {
-    std::uint32_t length = 0;
-    while (bytes.u8(at, length)) {
-        if (length == 0) return at + 1;
-        at += 1 + length;
-    }
-    return 0;
-}
-
-}  // namespace
-
 std::optional<ImageHeader> readGifHeader(const ByteReader& bytes) {
     std::uint32_t screenW = 0, screenH = 0, flags = 0;
     if (!bytes.u16le(6, screenW) || !bytes.u16le(8, screenH) || !bytes.u8(10, flags) ||

@@ -2,20 +2,10 @@
 
 #include <algorithm>
 
-#include "bytereader.h"
+#include "imageformats.h"
 
 namespace kx {
 namespace {
-
-// Skips a chain of sub-blocks (length byte, data) ended by a zero length; 0 when cut short.
-std::size_t skipSubBlocks(const ByteReader& bytes, std::size_t at) {
-    std::uint32_t length = 0;
-    while (bytes.u8(at, length)) {
-        if (length == 0) return at + 1;
-        at += 1 + length;
-    }
-    return 0;
-}
 
 bool overLimit(std::uint64_t width, std::uint64_t height) {
     return width * height > kMaxPicturePixels;
