@@ -43,6 +43,11 @@ void resetPickerSession(HWND owner) {
     s.buttonHandles.clear();
     s.tabCount = 0;
 
+    // Scale.
+    s.frameDpi = 96;
+    s.frameLayout = kx::PickerLayout{};
+    s.pickRequest = nullptr;
+
     // Drawing resources. itemBackground is kept: the closing picker released it.
     s.defaultFont = nullptr;
     s.fieldBackColour = RGB(255, 255, 255);

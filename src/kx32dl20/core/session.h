@@ -6,6 +6,9 @@
 #include <vector>
 #include "casemap.h"
 #include "imaging/imaging.h"
+#include "layout.h"
+
+struct PickRequest;
 
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
 constexpr int kZBufferSize = 256;       // 255 characters and the terminator
@@ -59,6 +62,12 @@ struct PickerSession {
     std::vector<HWND> buttonHandles;      // 0..n
     std::vector<HWND> TabOrderList;       // places 0..tabCount; place 0 stays null
     std::int32_t tabCount = 0;
+
+    // Scale: the DPI the frame is shown at, the layout made for it, and the call's request
+    // (its labels and captions, for a layout made again at another DPI; null between calls).
+    std::int32_t frameDpi = 96;
+    kx::PickerLayout frameLayout;
+    const PickRequest* pickRequest = nullptr;
 
     // Drawing resources.
     HFONT defaultFont = nullptr;

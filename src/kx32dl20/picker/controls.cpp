@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dpi.h"
 #include "core/session.h"
 #include "core/stepmarks.h"
 #include "kx32dl20.h"
@@ -25,7 +26,6 @@ constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
 constexpr DWORD kNameLabelStyle = 0x5000000C;    // SS_LEFTNOWORDWRAP
 constexpr DWORD kPreviewStyle = 0x50000000;      // WS_CHILD | WS_VISIBLE
 
-constexpr int kListItemHeight = 16;
 constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
 constexpr int kPropItemIndentValue = 4;
@@ -33,11 +33,16 @@ constexpr COLORREF kSilver = RGB(192, 192, 192);
 
 void drawLabel(HDC dc, const std::string& text, kx::Point at) {
     TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
-               TQGETSYSCOLOR(kSkinLabelHighlight), TQCAPTIONFONT(), 1);
+               TQGETSYSCOLOR(kSkinLabelHighlight), frameCaptionFont(), 1);
 }
 
 void drawEdge(HDC dc, const kx::Box& box, int edge) {
-    TQDRAWEDGE(dc, box.left, box.top, box.width, box.height, edge, kSkinEdgeAllSides);
+    TQDRAWEDGEDPI(dc, box.left, box.top, box.width, box.height, edge, kSkinEdgeAllSides,
+                  session().frameDpi);
+}
+
+void place(HWND window, const kx::Box& box) {
+    if (window) MoveWindow(window, box.left, box.top, box.width, box.height, FALSE);
 }
 
 // A child control of the frame; the class name travels through zBuffer.
@@ -85,39 +90,40 @@ void createFileList(const kx::Box& box) {
                                KXPICK_ID_FILE_LIST);
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.fileList, s.defaultFont);
-    SETLISTBOXITEMHEIGHT(s.fileList, kListItemHeight);
+    SETLISTBOXITEMHEIGHT(s.fileList, listRowHeight(s.defaultFont));
     registerTabStop(s.fileList);
 }
 
-void createFolderList() {
+void createFolderList(const kx::Box& box) {
     auto& s = session();
     s.folderListId = KXPICK_ID_FOLDER_LIST;
-    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, kx::Box{206, 26, 135, 164},
-                                 KXPICK_ID_FOLDER_LIST);
+    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, box, KXPICK_ID_FOLDER_LIST);
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
     registerTabStop(s.folderList);
     setProperty(s.folderList, kPropItemIndent, kPropItemIndentValue);
 }
 
-void createFilterCombo() {
+void createFilterCombo(const kx::Box& box) {
     auto& s = session();
     s.filterComboId = KXPICK_ID_FILTER_COMBO;
-    // 104 is the height with the list dropped down.
-    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, kx::Box{11, 211, 182, 104},
-                                  KXPICK_ID_FILTER_COMBO);
+    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, box, KXPICK_ID_FILTER_COMBO);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
     registerTabStop(s.filterCombo);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
 }
 
+void fillNameBox(HDC dc, const kx::PickerLayout& layout) {
+    const kx::Box fill = layout.nameEntryFill();
+    TQFILLRECT(dc, fill.left, fill.top, fill.width, fill.height, session().fieldBackColour);
+}
+
 void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelRequested) {
     auto& s = session();
-    const int bw = layout.buttonWidth;
     if (s.nameEntryMode) {
-        TQFILLRECT(dc, 206, 213, bw + 146, 19, s.fieldBackColour);
-        s.nameField = createControl(0, "EDIT", kNameEditStyle, kx::Box{207, 215, bw + 144, 15},
-                                    KXPICK_ID_NAME_FIELD);
+        fillNameBox(dc, layout);
+        s.nameField =
+            createControl(0, "EDIT", kNameEditStyle, layout.nameEdit(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         setProperty(s.nameField, kPropSkinBorder, kPropSkinBorderValue);
         TQLIMITTEXTEDIT(s.nameField, kNameLimit);
@@ -126,7 +132,7 @@ void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelReque
     } else if (nameLabelRequested) {
         // A label: Tab skips it; the selection tracking writes the chosen path into it.
         s.nameField = createControl(WS_EX_STATICEDGE, "STATIC", kNameLabelStyle,
-                                    kx::Box{208, 214, bw + 143, 16}, KXPICK_ID_NAME_FIELD);
+                                    layout.nameLabelField(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         TQSETCOLOR(s.nameField, kColourLabelBack, kSilver);
     }
@@ -142,6 +148,7 @@ void createButtons(const std::vector<std::string>& captions, const kx::PickerLay
         s.buttonIds[k] = KXPICK_ID_BUTTON_BASE + k;
         s.buttonHandles[k] = TQBUT3D(s.frameWindow, captions[k], s.defaultFont, box.left, box.top,
                                      box.width, box.height, s.buttonIds[k], options);
+        TQSETBUTTONDPI(s.buttonHandles[k], layout.dpi);
         registerTabStop(s.buttonHandles[k]);
     }
 }
@@ -165,7 +172,8 @@ std::string_view shownCaptions(const PickRequest& request) {
 
 }  // namespace
 
-kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow) {
+kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow,
+                               int dpi) {
     auto& s = session();
     std::vector<std::string> captions;
     int unused = 0, captionWidth = 0;
@@ -174,7 +182,7 @@ kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measu
     const int count = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
     s.buttonIds.assign(static_cast<std::size_t>(count) + 1, 0);
     s.buttonHandles.assign(static_cast<std::size_t>(count) + 1, nullptr);
-    return kx::computeLayout(wide, count, captionWidth);
+    return kx::computeLayout(wide, count, captionWidth, dpi);
 }
 
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout) {
@@ -185,23 +193,24 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     s.frameBitmap = TQCREATEMEMBMP(s.frameWindow, width, height);
     HDC dc = TQGETDC(s.frameWindow);
     if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
-    drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kSkinEdgeEtched);
+    const int inset = layout.scale(1);
+    drawEdge(dc, kx::Box{inset, inset, width - 2 * inset, height - 2 * inset}, kSkinEdgeEtched);
     KX_STEP_MARK("background bitmap");
 
-    drawLabel(dc, request.fileLabel, kx::kFileLabel);
+    drawLabel(dc, request.fileLabel, layout.fileLabel());
     drawLabel(dc, request.folderLabel, layout.folderLabel());
-    drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
-    createFileList(kx::kFileList);
+    drawEdge(dc, layout.fileBox(), kSkinEdgeBump);
+    createFileList(layout.fileList());
     KX_STEP_MARK("file list");
 
     if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
-    if (!request.folderLabel.empty()) createFolderList();
+    if (!request.folderLabel.empty()) createFolderList(layout.folderList());
     KX_STEP_MARK("folder list");
 
     s.filterSelection = -1;
-    drawLabel(dc, request.filterLabel, kx::kFilterLabel);
-    drawEdge(dc, kx::kFilterBox, kSkinEdgeBump);
-    createFilterCombo();
+    drawLabel(dc, request.filterLabel, layout.filterLabel());
+    drawEdge(dc, layout.filterBox(), kSkinEdgeBump);
+    createFilterCombo(layout.filterCombo());
     KX_STEP_MARK("filter combo");
     if (!request.filterList.empty()) fillFilters(request.filterList);
     if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
@@ -210,7 +219,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
 
     if (layout.wide) {
         drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kSkinEdgeBump : kSkinEdgeEtched);
-        drawLabel(dc, request.nameLabel, kx::kNameLabel);
+        drawLabel(dc, request.nameLabel, layout.nameLabel());
     }
     createNameField(dc, layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");

@@ -7,7 +7,8 @@
 struct PickRequest;
 
 // Splits the captions into the session's button arrays and returns the layout.
-kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow);
+kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow,
+                               int dpi);
 
 // Draws the background and creates the controls of the frame (session().frameWindow).
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout);
