@@ -11,7 +11,10 @@
 
 #include "core/session.h"
 #include "folders.h"
+#include "layout.h"
 #include "pixels.h"
+#include "platform/outside.h"
+#include "scale.h"
 #include "scripted.h"
 
 using kxtest::PickerScript;
@@ -78,12 +81,17 @@ struct Config {
     const char* nameLabel;
     const char* previewLabel;
     const char* buttons;
-    std::uint64_t hash96;  // FNV-1a of the whole frame's pixels at 96 dpi
+    int nameMode;
+    std::uint64_t hash96;  // FNV-1a of the whole frame's pixels at 96 dpi; 0: not compared
+    // At 96 dpi: the rows each list shows whole and the characters its width holds.
+    int fileRows, fileChars, folderRows, folderChars;
 };
 
 const Config kConfigs[] = {
-    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0x33e481d11703ace4ull},
-    {"narrow", "", "", "Preview", "Cancel|Open|Help", 0x6e694c68b436f082ull},
+    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x33e481d11703ace4ull, 8, 36, 9, 17},
+    {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x6e694c68b436f082ull, 8, 36, 0, 0},
+    // The edit field's caret blinks, so this one is only measured.
+    {"name entry", "Folders", "Name", "", "Cancel|Save", 1, 0, 8, 36, 9, 17},
 };
 
 PickRequest requestFor(const Config& config) {
@@ -97,6 +105,7 @@ PickRequest requestFor(const Config& config) {
     r.filterLabel = "Show";
     r.previewLabel = config.previewLabel;
     r.nameLabel = config.nameLabel;
+    r.nameMode = config.nameMode;
     return r;
 }
 
@@ -112,6 +121,13 @@ std::uint64_t pixelHash(const kxtest::Capture& capture) {
         }
     }
     return hash;
+}
+
+// The DPI the run's prefix was made with (KX_EXPECT_DPI), 96 by default: a prefix whose
+// setting did not take would otherwise pass every check at 96 dpi.
+int expectedDpi() {
+    const char* value = std::getenv("KX_EXPECT_DPI");
+    return value && *value ? std::atoi(value) : 96;
 }
 
 int screenDpi() {
@@ -137,6 +153,185 @@ void expectWrittenPicture(const Config& config, const char* when) {
     }
 }
 
+RECT boxRect(const kx::Box& box) { return RECT{box.left, box.top, box.right(), box.bottom()}; }
+
+// A window's rectangle in the frame's client coordinates.
+RECT inFrame(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, session().frameWindow, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::string rectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+}
+
+bool overlaps(const RECT& a, const RECT& b) {
+    RECT common;
+    return IntersectRect(&common, &a, &b) != 0;
+}
+
+HFONT fontOf(HWND window) {
+    return reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+}
+
+// Metrics and extents in a font, measured on the window's own DC.
+TEXTMETRICA metricsOf(HWND window, HFONT font) {
+    TEXTMETRICA metrics{};
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics;
+}
+
+SIZE extentOf(HWND window, HFONT font, const std::string& text) {
+    SIZE size{};
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, text.data(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size;
+}
+
+BOOL CALLBACK collectShown(HWND child, LPARAM list) {
+    if (IsWindowVisible(child)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
+std::vector<HWND> frameControls() {
+    std::vector<HWND> controls;
+    EnumChildWindows(session().frameWindow, collectShown, reinterpret_cast<LPARAM>(&controls));
+    return controls;
+}
+
+// The caption width the layout of 96 dpi has: measured in the message font made for 96 dpi.
+int captionWidthAt96(const std::string& captions) {
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    LOGFONTA font = metrics.lfMessageFont;
+    font.lfHeight = MulDiv(font.lfHeight, 96, screenDpi());
+    HFONT made = CreateFontIndirectA(&font);
+    std::vector<std::string> parts;
+    int unused = 0, width = 0;
+    TQSPLITS(captions, parts, '|', GetDesktopWindow(), made, unused, width);
+    DeleteObject(made);
+    return width;
+}
+
+// How many characters of a long name fit the list's width after the name's start (x).
+int charactersAcross(HWND list, int x) {
+    const std::string sample = kFixtureEntries[12];
+    RECT client{};
+    GetClientRect(list, &client);
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, fontOf(list));
+    int fit = 0;
+    SIZE size{};
+    GetTextExtentExPointA(dc, sample.data(), static_cast<int>(sample.size()),
+                          static_cast<int>(client.right) - x, &fit, nullptr, &size);
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return fit;
+}
+
+void expectListWhole(HWND list, int rows96, int chars96, int nameX96, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(list, nullptr);
+    const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
+    const TEXTMETRICA metrics = metricsOf(list, fontOf(list));
+    // Whole letters with their descenders in every row.
+    EXPECT_GE(rowHeight, metrics.tmHeight);
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_NEAR(client.bottom / rowHeight, rows96, 1) << "rows shown whole";
+    // The width follows the DPI exactly; a font can grow a little faster than the DPI (Wine's
+    // 14-pixel Tahoma at 120 dpi is 9% wider than 1.25 times its 11-pixel one), which the
+    // layout does not chase: at most a tenth fewer characters, never more than one more.
+    const int across = charactersAcross(list, kx::scaled(nameX96, session().frameDpi));
+    EXPECT_GE(across * 10, chars96 * 9) << "characters across";
+    EXPECT_LE(across, chars96 + 1) << "characters across";
+}
+
+// Everything a user reads shows whole at the frame's DPI.
+void expectNothingCut(const Config& config) {
+    const PickerSession& s = session();
+    const int dpi = s.frameDpi;
+    EXPECT_EQ(dpi, expectedDpi());
+    const kx::PickerLayout& layout = s.frameLayout;
+    EXPECT_EQ(layout.dpi, dpi);
+
+    // The frame is the 96-dpi one scaled, within 2 pixels, with the system's border and caption.
+    const PickRequest request = requestFor(config);
+    const kx::PickerLayout at96 = kx::computeLayout(layout.wide, layout.buttonCount,
+                                                    captionWidthAt96(request.buttonCaptions));
+    RECT frame{};
+    GetWindowRect(s.frameWindow, &frame);
+    const int border = 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    EXPECT_NEAR(frame.right - frame.left, kx::scaled(at96.clientWidth, dpi) + border, 2);
+    EXPECT_NEAR(frame.bottom - frame.top,
+                kx::scaled(at96.clientHeight, dpi) + border + GetSystemMetrics(SM_CYSMCAPTION), 2);
+    std::printf("%s at %d dpi: frame %ldx%ld\n", config.name, dpi, frame.right - frame.left,
+                frame.bottom - frame.top);
+
+    expectListWhole(s.fileList, config.fileRows, config.fileChars, 0, "file list");
+    if (*config.folderLabel)  // folder names start right of their icons
+        expectListWhole(s.folderList, config.folderRows, config.folderChars, 34, "folder list");
+
+    // Labels, drawn with their one-pixel shadow, clear of every control and inside the frame.
+    struct Label {
+        const char* text;
+        kx::Point at;
+    };
+    std::vector<Label> labels = {{request.fileLabel.c_str(), layout.fileLabel()},
+                                 {request.filterLabel.c_str(), layout.filterLabel()}};
+    if (*config.folderLabel) labels.push_back({config.folderLabel, layout.folderLabel()});
+    if (*config.nameLabel) labels.push_back({config.nameLabel, layout.nameLabel()});
+    if (*config.previewLabel) labels.push_back({config.previewLabel, layout.previewLabel()});
+    RECT client{};
+    GetClientRect(s.frameWindow, &client);
+    const HFONT labelFont = TQCAPTIONFONTFORDPI(dpi);
+    for (const Label& label : labels) {
+        const SIZE size = extentOf(s.frameWindow, labelFont, label.text);
+        const RECT drawn{label.at.x, label.at.y, label.at.x + size.cx + 1,
+                         label.at.y + size.cy + 1};
+        EXPECT_EQ(drawn.bottom <= client.bottom && drawn.right <= client.right, true) << label.text;
+        for (HWND control : frameControls()) {
+            EXPECT_FALSE(overlaps(drawn, inFrame(control)))
+                << "label " << label.text << " " << rectText(drawn) << " under "
+                << kxtest::className(control) << " " << rectText(inFrame(control));
+        }
+    }
+
+    // Captions inside their buttons, with the margins of 96 dpi scaled.
+    for (std::size_t k = 1; k < s.buttonHandles.size(); ++k) {
+        HWND button = s.buttonHandles[k];
+        const std::string caption = TQGETCTLTEXT(button);
+        const SIZE size = extentOf(button, fontOf(button), caption);
+        RECT box{};
+        GetClientRect(button, &box);
+        EXPECT_LE(size.cx + 2 * kx::scaled(4, dpi), box.right) << caption;
+        EXPECT_LE(size.cy, box.bottom) << caption;
+    }
+
+    // The name field and the filter box show their text at full height.
+    if (s.nameField) {
+        RECT box{};
+        GetClientRect(s.nameField, &box);
+        EXPECT_GE(box.bottom, metricsOf(s.nameField, fontOf(s.nameField)).tmHeight);
+        EXPECT_FALSE(overlaps(inFrame(s.nameField), boxRect(layout.fileBox())));
+    }
+    RECT combo = inFrame(s.filterCombo);
+    const RECT filterBox = boxRect(layout.filterBox());
+    EXPECT_GE(combo.top, filterBox.top);
+    EXPECT_LE(combo.bottom, filterBox.bottom) << rectText(combo) << " in " << rectText(filterBox);
+}
+
 class DpiScalingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -150,6 +345,7 @@ protected:
 TEST_F(DpiScalingTest, At96EveryPixelIsTheWrittenOne) {
     if (screenDpi() != 96) GTEST_SKIP() << "the screen is at " << screenDpi() << " dpi";
     for (const Config& config : kConfigs) {
+        if (!config.hash96) continue;
         SCOPED_TRACE(config.name);
         PickerScript script;
         // The second file: its path fits the label whole.
@@ -158,6 +354,15 @@ TEST_F(DpiScalingTest, At96EveryPixelIsTheWrittenOne) {
             .wait(300)
             .then([&] { expectWrittenPicture(config, "shown"); })
             .click(1);
+        kxtest::runPicker(requestFor(config), "", script);
+    }
+}
+
+TEST_F(DpiScalingTest, NothingIsCutAtTheScreensDpi) {
+    for (const Config& config : kConfigs) {
+        SCOPED_TRACE(config.name);
+        PickerScript script;
+        script.wait(200).then([&] { expectNothingCut(config); }).click(1);
         kxtest::runPicker(requestFor(config), "", script);
     }
 }
