@@ -3,7 +3,11 @@
 // same picture, larger, with nothing cut.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,6 +44,7 @@ const char* const kFixtureEntries[] = {
     "scans\\",
     "a-file-name-far-too-long-for-the-file-list-to-show-whole.txt",
     "a-folder-name-too-long-for-its-list\\",
+    "a-folder-name-too-long-for-its-list\\garden.bmp",
 };
 
 class FixedFolder {
@@ -64,8 +69,8 @@ public:
 
 private:
     static void remove() {
-        for (const char* entry : kFixtureEntries) {
-            const std::string path = std::string(kFixture) + entry;
+        for (auto it = std::rbegin(kFixtureEntries); it != std::rend(kFixtureEntries); ++it) {
+            const std::string path = std::string(kFixture) + *it;
             if (path.back() == '\\')
                 RemoveDirectoryA(path.c_str());
             else
@@ -365,6 +370,149 @@ TEST_F(DpiScalingTest, NothingIsCutAtTheScreensDpi) {
         script.wait(200).then([&] { expectNothingCut(config); }).click(1);
         kxtest::runPicker(requestFor(config), "", script);
     }
+}
+
+// The pointer moved onto an entry and left resting there.
+void restOn(HWND list, int entry) {
+    RECT item{};
+    ASSERT_NE(SendMessageA(list, LB_GETITEMRECT, entry, reinterpret_cast<LPARAM>(&item)), LB_ERR);
+    POINT at{item.left + (item.right - item.left) / 3, (item.top + item.bottom) / 2};
+    const LPARAM client = MAKELPARAM(at.x, at.y);
+    ClientToScreen(list, &at);
+    SetCursorPos(at.x, at.y);
+    PostMessageA(list, WM_MOUSEMOVE, 0, client);
+}
+
+std::string tipText(HWND list) {
+    char text[512] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = list;
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageA(session().nameTips, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+int entryStarting(HWND list, const std::string& start) {
+    for (int i = 0; i < kxtest::listCount(list); ++i)
+        if (kxtest::listText(list, i).rfind(start, 0) == 0) return i;
+    return -1;
+}
+
+// A name its list cuts shows whole in the tooltip while the pointer rests on it; a name shown
+// whole gets no tooltip.
+TEST_F(DpiScalingTest, CutNamesShowWholeInATooltip) {
+    const std::string longFile = kFixtureEntries[12];
+    const std::string longFolder = "a-folder-name-too-long-for-its-list";
+    bool tipShown = false, folderTipShown = false;
+    std::string fileTip, shortTip = "unread", folderTip;
+    bool shortTipShown = true;
+    PickerScript script;
+    script.wait(200)
+        .then([] {
+            ASSERT_NE(session().nameTips, nullptr);
+            restOn(session().fileList, entryStarting(session().fileList, "a-file-name"));
+        })
+        .then(
+            [&] {
+                tipShown = IsWindowVisible(session().nameTips) != 0;
+                fileTip = tipText(session().fileList);
+                restOn(session().fileList, entryStarting(session().fileList, "budget"));
+            },
+            1200)
+        .then(
+            [&] {
+                shortTipShown = IsWindowVisible(session().nameTips) != 0;
+                shortTip = tipText(session().fileList);
+                restOn(session().folderList, entryStarting(session().folderList, longFolder));
+            },
+            1200)
+        .then(
+            [&] {
+                folderTipShown = IsWindowVisible(session().nameTips) != 0;
+                folderTip = tipText(session().folderList);
+            },
+            1200)
+        .click(1);
+    kxtest::runPicker(requestFor(kConfigs[0]), "", script, 5000);
+    EXPECT_TRUE(tipShown);
+    EXPECT_EQ(fileTip, longFile);
+    EXPECT_FALSE(shortTipShown);
+    EXPECT_EQ(shortTip, "");
+    EXPECT_TRUE(folderTipShown);
+    EXPECT_EQ(folderTip, longFolder);
+}
+
+// The path label keeps the file name and shortens the middle of a path too long for it; its
+// window text is still the whole path.
+TEST_F(DpiScalingTest, PathLabelShortensTheMiddleAndKeepsTheFileName) {
+    PickRequest request = requestFor(kConfigs[0]);
+    const std::string folder = std::string(kFixture) + "a-folder-name-too-long-for-its-list\\";
+    request.startSpec = folder + "*.*";
+    std::string whole, shown, expectedPath;
+    kxtest::Capture label, plain;
+    PickerScript script;
+    script.wait(300)
+        .then([&] {
+            const PickerSession& s = session();
+            HWND field = s.nameField;
+            ASSERT_NE(field, nullptr);
+            expectedPath = s.resultPath;
+            char text[MAX_PATH * 2] = {};
+            GetWindowTextA(field, text, sizeof text);
+            whole = text;
+            // The form the label draws: its text shortened to its width, in its font.
+            RECT client{};
+            GetClientRect(field, &client);
+            std::vector<char> buffer(whole.begin(), whole.end());
+            buffer.resize(whole.size() + 8, '\0');
+            HDC dc = GetDC(field);
+            HGDIOBJ old = SelectObject(dc, fontOf(field));
+            RECT bounds = client;
+            DrawTextA(dc, buffer.data(), -1, &bounds,
+                      DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_MODIFYSTRING | DT_NOPREFIX);
+            SelectObject(dc, old);
+            ReleaseDC(field, dc);
+            shown = buffer.data();
+            // A plain label beside it holding that form draws the same pixels.
+            const RECT box = inFrame(field);
+            HWND twin =
+                CreateWindowExA(WS_EX_STATICEDGE, "STATIC", shown.c_str(), 0x5000000C, box.left,
+                                box.top, box.right - box.left, box.bottom - box.top, s.frameWindow,
+                                nullptr, s.instanceHandle, nullptr);
+            ASSERT_NE(twin, nullptr);
+            TQSETCTLFONT(twin, fontOf(field));
+            TQSETCOLOR(twin, kColourLabelBack, RGB(192, 192, 192));
+            ShowWindow(field, SW_HIDE);
+            UpdateWindow(twin);
+            plain = kxtest::captureClient(twin);
+            DestroyWindow(twin);
+            ShowWindow(field, SW_SHOW);
+            UpdateWindow(field);
+            label = kxtest::captureClient(field);
+        })
+        .click(1);
+    kxtest::runPicker(request, "", script);
+
+    // The label shows the chosen path lower-cased after a space; the path names the file.
+    const std::string path = whole.substr(whole.find_first_not_of(' '));
+    EXPECT_EQ(lstrcmpiA(path.c_str(), expectedPath.c_str()), 0) << path;
+    EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << path;
+    ASSERT_GT(whole.size(), 11u);
+    EXPECT_EQ(whole.substr(whole.size() - 11), "\\garden.bmp");
+    // Shortened in the middle: the start and the file name stay.
+    EXPECT_LT(shown.size(), whole.size());
+    EXPECT_EQ(shown.substr(0, 3), whole.substr(0, 3));
+    EXPECT_NE(shown.find("...\\"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 11), "\\garden.bmp") << shown;
+    ASSERT_FALSE(label.empty());
+    ASSERT_EQ(label.width(), plain.width());
+    ASSERT_EQ(label.height(), plain.height());
+    int differing = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) differing += label.pixel(x, y) != plain.pixel(x, y);
+    EXPECT_EQ(differing, 0) << "the label draws " << shown;
 }
 
 }  // namespace

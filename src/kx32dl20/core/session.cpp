@@ -47,6 +47,9 @@ void resetPickerSession(HWND owner) {
     s.frameDpi = 96;
     s.frameLayout = kx::PickerLayout{};
     s.pickRequest = nullptr;
+    s.nameTips = nullptr;
+    s.fileTipEntry = -1;
+    s.folderTipEntry = -1;
 
     // Drawing resources. itemBackground is kept: the closing picker released it.
     s.defaultFont = nullptr;

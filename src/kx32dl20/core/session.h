@@ -68,6 +68,10 @@ struct PickerSession {
     std::int32_t frameDpi = 96;
     kx::PickerLayout frameLayout;
     const PickRequest* pickRequest = nullptr;
+    // The tooltip of names the lists cut, and the entry of each list under the pointer.
+    HWND nameTips = nullptr;
+    std::int32_t fileTipEntry = -1;
+    std::int32_t folderTipEntry = -1;
 
     // Drawing resources.
     HFONT defaultFont = nullptr;

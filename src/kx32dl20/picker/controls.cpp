@@ -14,6 +14,7 @@
 #include "picker/kxpickf.h"
 #include "platform/outside.h"
 #include "textops.h"
+#include "window/nametips.h"
 #include "window/prefilter.h"
 
 namespace {
@@ -23,8 +24,10 @@ constexpr DWORD kFileListStyle = 0x50311001;     // child, visible, both scroll 
 constexpr DWORD kFolderListStyle = 0x50311051;   // the same, owner-drawn with strings
 constexpr DWORD kFilterComboStyle = 0x50210003;  // drop-down list with a scroll bar
 constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
-constexpr DWORD kNameLabelStyle = 0x5000000C;    // SS_LEFTNOWORDWRAP
-constexpr DWORD kPreviewStyle = 0x50000000;      // WS_CHILD | WS_VISIBLE
+// SS_LEFTNOWORDWRAP; a path too long for the label loses characters from its middle, not its
+// file name (SS_PATHELLIPSIS: drawn shortened, its window text stays whole).
+constexpr DWORD kNameLabelStyle = 0x5000000C | SS_PATHELLIPSIS;
+constexpr DWORD kPreviewStyle = 0x50000000;  // WS_CHILD | WS_VISIBLE
 
 constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
@@ -101,7 +104,7 @@ void createFolderList(const kx::Box& box) {
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
     registerTabStop(s.folderList);
-    setProperty(s.folderList, kPropItemIndent, kPropItemIndentValue);
+    setProperty(s.folderList, kPropItemIndent, frameScaled(kPropItemIndentValue));
 }
 
 void createFilterCombo(const kx::Box& box) {
@@ -233,5 +236,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
 
     if (s.hasPreview) createPreviewPane(dc, request.previewLabel, layout);
     KX_STEP_MARK("preview pane creation");
+    createNameTips();
+    KX_STEP_MARK("name tips");
     TQRELEASEDC(s.frameWindow, dc);
 }
