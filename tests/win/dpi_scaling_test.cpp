@@ -245,13 +245,15 @@ int charactersAcross(HWND list, int x) {
     return fit;
 }
 
-void expectListWhole(HWND list, int rows96, int chars96, int nameX96, const char* what) {
+void expectListWhole(HWND list, int rows96, int chars96, int nameX96, bool counted,
+                     const char* what) {
     SCOPED_TRACE(what);
     ASSERT_NE(list, nullptr);
     const int rowHeight = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, 0, 0));
     const TEXTMETRICA metrics = metricsOf(list, fontOf(list));
     // Whole letters with their descenders in every row.
     EXPECT_GE(rowHeight, metrics.tmHeight);
+    if (!counted) return;
     RECT client{};
     GetClientRect(list, &client);
     EXPECT_NEAR(client.bottom / rowHeight, rows96, 1) << "rows shown whole";
@@ -263,11 +265,21 @@ void expectListWhole(HWND list, int rows96, int chars96, int nameX96, const char
     EXPECT_LE(across, chars96 + 1) << "characters across";
 }
 
-// Everything a user reads shows whole at the frame's DPI.
-void expectNothingCut(const Config& config) {
+// The system's metric for a window at dpi, as the library asks for it.
+int metricAt(int index, int dpi) {
+    using MetricsForDpi = int(WINAPI*)(int, UINT);
+    static const auto forDpi = reinterpret_cast<MetricsForDpi>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetSystemMetricsForDpi")));
+    return forDpi && dpi != screenDpi() ? forDpi(index, static_cast<UINT>(dpi))
+                                        : GetSystemMetrics(index);
+}
+
+// Everything a user reads shows whole at the frame's DPI, expected to be dpi. The rows and
+// characters a list shows count only where the system's scroll bars are made for that DPI
+// too (not after a DPI change sent by a test).
+void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
     const PickerSession& s = session();
-    const int dpi = s.frameDpi;
-    EXPECT_EQ(dpi, expectedDpi());
+    EXPECT_EQ(s.frameDpi, dpi);
     const kx::PickerLayout& layout = s.frameLayout;
     EXPECT_EQ(layout.dpi, dpi);
 
@@ -277,16 +289,17 @@ void expectNothingCut(const Config& config) {
                                                     captionWidthAt96(request.buttonCaptions));
     RECT frame{};
     GetWindowRect(s.frameWindow, &frame);
-    const int border = 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    const int border = 2 * metricAt(SM_CXDLGFRAME, dpi);
     EXPECT_NEAR(frame.right - frame.left, kx::scaled(at96.clientWidth, dpi) + border, 2);
     EXPECT_NEAR(frame.bottom - frame.top,
-                kx::scaled(at96.clientHeight, dpi) + border + GetSystemMetrics(SM_CYSMCAPTION), 2);
+                kx::scaled(at96.clientHeight, dpi) + border + metricAt(SM_CYSMCAPTION, dpi), 2);
     std::printf("%s at %d dpi: frame %ldx%ld\n", config.name, dpi, frame.right - frame.left,
                 frame.bottom - frame.top);
 
-    expectListWhole(s.fileList, config.fileRows, config.fileChars, 0, "file list");
+    expectListWhole(s.fileList, config.fileRows, config.fileChars, 0, systemAtDpi, "file list");
     if (*config.folderLabel)  // folder names start right of their icons
-        expectListWhole(s.folderList, config.folderRows, config.folderChars, 34, "folder list");
+        expectListWhole(s.folderList, config.folderRows, config.folderChars, 34, systemAtDpi,
+                        "folder list");
 
     // Labels, drawn with their one-pixel shadow, clear of every control and inside the frame.
     struct Label {
@@ -367,8 +380,72 @@ TEST_F(DpiScalingTest, NothingIsCutAtTheScreensDpi) {
     for (const Config& config : kConfigs) {
         SCOPED_TRACE(config.name);
         PickerScript script;
-        script.wait(200).then([&] { expectNothingCut(config); }).click(1);
+        script.wait(200).then([&] { expectNothingCut(config, expectedDpi()); }).click(1);
         kxtest::runPicker(requestFor(config), "", script);
+    }
+}
+
+// The frame told that it is now on a screen of another DPI lays itself out again for it in the
+// rectangle the system suggests, and back; it then shows the same pixels as before.
+TEST_F(DpiScalingTest, ADpiChangeRescalesToTheSuggestedRectangle) {
+    const int from = screenDpi();
+    const int to = from == 96 ? 192 : 96;
+    for (const Config& config : kConfigs) {
+        SCOPED_TRACE(config.name);
+        RECT original{}, suggested{}, moved{}, back{};
+        kxtest::Capture before, after;
+        PickerScript script;
+        script.wait(200)
+            .key(VK_DOWN)
+            .then(
+                [&] {
+                    HWND frame = session().frameWindow;
+                    before = kxtest::captureClient(frame);
+                    GetWindowRect(frame, &original);
+                    RECT client{};
+                    GetClientRect(frame, &client);
+                    const int border = 2 * metricAt(SM_CXDLGFRAME, to);
+                    suggested = RECT{original.left, original.top,
+                                     original.left + MulDiv(client.right, to, from) + border,
+                                     original.top + MulDiv(client.bottom, to, from) + border +
+                                         metricAt(SM_CYSMCAPTION, to)};
+                    SendMessageA(frame, 0x02E0, MAKEWPARAM(to, to),
+                                 reinterpret_cast<LPARAM>(&suggested));
+                },
+                300)
+            .then(
+                [&] {
+                    GetWindowRect(session().frameWindow, &moved);
+                    expectNothingCut(config, to, false);
+                    SendMessageA(session().frameWindow, 0x02E0, MAKEWPARAM(from, from),
+                                 reinterpret_cast<LPARAM>(&original));
+                },
+                300)
+            .then(
+                [&] {
+                    GetWindowRect(session().frameWindow, &back);
+                    EXPECT_EQ(session().frameDpi, from);
+                    after = kxtest::captureClient(session().frameWindow);
+                },
+                300)
+            .click(1);
+        kxtest::runPicker(requestFor(config), "", script);
+        EXPECT_TRUE(EqualRect(&moved, &suggested)) << rectText(moved) << " " << rectText(suggested);
+        EXPECT_TRUE(EqualRect(&back, &original)) << rectText(back) << " " << rectText(original);
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        int differing = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                differing += before.pixel(x, y) != after.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "pixels changed by the round trip";
+        if (differing) {
+            char path[MAX_PATH] = {};
+            GetTempPathA(MAX_PATH, path);
+            after.savePng(std::string(path) + "kxdpi-" + config.name + "-back.png");
+            before.savePng(std::string(path) + "kxdpi-" + config.name + "-before.png");
+        }
     }
 }
 

@@ -50,6 +50,8 @@ void resetPickerSession(HWND owner) {
     s.nameTips = nullptr;
     s.fileTipEntry = -1;
     s.folderTipEntry = -1;
+    s.fileExtent = ScaledExtent{};
+    s.folderExtent = ScaledExtent{};
 
     // Drawing resources. itemBackground is kept: the closing picker released it.
     s.defaultFont = nullptr;

@@ -10,6 +10,15 @@
 
 struct PickRequest;
 
+// A list's scrollable width as its fill measured it at a DPI, and the width last set from it
+// for another DPI: scaling always starts from the measured one, so going back to that DPI
+// gives that width exactly (a refill measures anew).
+struct ScaledExtent {
+    std::int32_t dpi = 0;
+    std::int32_t measured = 0;
+    std::int32_t shown = -1;
+};
+
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
 constexpr int kZBufferSize = 256;       // 255 characters and the terminator
 
@@ -72,6 +81,8 @@ struct PickerSession {
     HWND nameTips = nullptr;
     std::int32_t fileTipEntry = -1;
     std::int32_t folderTipEntry = -1;
+    ScaledExtent fileExtent;
+    ScaledExtent folderExtent;
 
     // Drawing resources.
     HFONT defaultFont = nullptr;

@@ -108,3 +108,15 @@ void fillFolderListFrom(const lists::FolderScan& scan) {
 }
 
 void releaseItemBackground() { TQDELETEOBJECT(session().itemBackground); }
+
+void rebuildItemBackground() {
+    PickerSession& s = session();
+    if (!s.folderList) return;
+    const LRESULT extent = SendMessageA(s.folderList, LB_GETHORIZONTALEXTENT, 0, 0);
+    buildItemBackground(s, static_cast<int>(extent));
+    const LRESULT count = SendMessageA(s.folderList, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        SendMessageA(s.folderList, LB_SETITEMDATA, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(s.itemBackground));
+    }
+}
