@@ -17,6 +17,7 @@
 #include "picker/controls.h"
 #include "platform/outside.h"
 #include "startspec.h"
+#include "window/nametips.h"
 #include "marquee.h"
 
 namespace {
@@ -183,6 +184,7 @@ LoopEnd runModalLoop() {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) return LoopEnd{true, message.wParam};
         if (got == -1) return LoopEnd{};
+        relayToNameTips(message);
         if (!DLDIALOGMESSAGE(session().frameWindow, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr UINT_PTR kTipSubclass = 0x4B58;  // the lists' subclass id
-constexpr UINT_PTR kToolId = 1;            // one tool per list
+constexpr UINT_PTR kToolId = 1;  // one tool per list
 constexpr int kNoEntry = -1;
 constexpr int kFolderNameX = 34;  // where the folder entries' names start (96 dpi)
 // A standard list box draws its entries' text one pixel right of the entry's left edge.
@@ -106,13 +105,6 @@ void followPointer(HWND list, LPARAM at) {
     setTip(list, name.empty() ? RECT{} : area, name);
 }
 
-void relay(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG relayed{list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
-    const DWORD pos = GetMessagePos();
-    relayed.pt = POINT{static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos))};
-    SendMessageA(session().nameTips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-}
-
 // Scrolling moves other entries under a resting pointer: the tip is taken down and made again
 // at the next move.
 void forgetEntry(HWND list) {
@@ -122,39 +114,6 @@ void forgetEntry(HWND list) {
     }
 }
 
-LRESULT CALLBACK listProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                          DWORD_PTR) noexcept {
-    try {
-        switch (message) {
-            case WM_MOUSEMOVE:
-                followPointer(list, lParam);
-                relay(list, message, wParam, lParam);
-                break;
-            case WM_LBUTTONDOWN:
-            case WM_LBUTTONUP:
-            case WM_RBUTTONDOWN:
-            case WM_RBUTTONUP:
-            case WM_MBUTTONDOWN:
-            case WM_MBUTTONUP:
-                relay(list, message, wParam, lParam);
-                break;
-            case WM_VSCROLL:
-            case WM_HSCROLL:
-            case WM_MOUSEWHEEL:
-            case WM_KEYDOWN:
-                forgetEntry(list);
-                break;
-            case WM_NCDESTROY:
-                RemoveWindowSubclass(list, listProc, id);
-                break;
-            default:
-                break;
-        }
-    } catch (...) {
-    }
-    return DefSubclassProc(list, message, wParam, lParam);
-}
-
 void watch(HWND list) {
     auto& s = session();
     if (!list || !s.nameTips) return;
@@ -162,7 +121,6 @@ void watch(HWND list) {
     tool.lpszText = const_cast<char*>("");
     if (!SendMessageA(s.nameTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) return;
     if (std::int32_t* watched = watchedEntry(list)) *watched = kNoEntry;
-    SetWindowSubclass(list, listProc, kTipSubclass, 0);
 }
 
 }  // namespace
@@ -186,4 +144,31 @@ void rescaleNameTips() {
     const auto& s = session();
     if (s.nameTips)
         SendMessageA(s.nameTips, WM_SETFONT, reinterpret_cast<WPARAM>(s.defaultFont), FALSE);
+}
+
+void relayToNameTips(const MSG& message) {
+    auto& s = session();
+    if (!s.nameTips || !message.hwnd) return;
+    if (message.hwnd != s.fileList && message.hwnd != s.folderList) return;
+    switch (message.message) {
+        case WM_MOUSEMOVE:
+            followPointer(message.hwnd, message.lParam);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+            break;
+        case WM_MOUSEWHEEL:
+        case WM_KEYDOWN:
+        case WM_NCLBUTTONDOWN:
+            forgetEntry(message.hwnd);
+            return;
+        default:
+            return;
+    }
+    MSG relayed = message;
+    SendMessageA(s.nameTips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
