@@ -487,12 +487,10 @@ TEST_F(DpiScalingTest, CutNamesShowWholeInATooltip) {
     bool shortTipShown = true;
     PickerScript script;
     script.wait(200)
-        .then([] {
-            ASSERT_NE(session().nameTips, nullptr);
-            restOn(session().fileList, entryStarting(session().fileList, "a-file-name"));
-        })
+        .then([] { restOn(session().fileList, entryStarting(session().fileList, "a-file-name")); })
         .then(
             [&] {
+                ASSERT_NE(session().nameTips, nullptr);
                 tipShown = IsWindowVisible(session().nameTips) != 0;
                 fileTip = tipText(session().fileList);
                 restOn(session().fileList, entryStarting(session().fileList, "budget"));

@@ -306,8 +306,6 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
 
     if (s.hasPreview) createPreviewPane(layout);
     KX_STEP_MARK("preview pane creation");
-    createNameTips();
-    KX_STEP_MARK("name tips");
 }
 
 void rescaleFrame(int dpi, const RECT* suggested) {

@@ -123,8 +123,8 @@ void watch(HWND list) {
     if (std::int32_t* watched = watchedEntry(list)) *watched = kNoEntry;
 }
 
-}  // namespace
-
+// Made when the pointer first moves over a list: a window costs milliseconds to make, and a
+// picker used from the keyboard never needs it.
 void createNameTips() {
     auto& s = session();
     s.nameTips = nullptr;
@@ -135,10 +135,12 @@ void createNameTips() {
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, s.frameWindow,
                                  nullptr, s.instanceHandle, nullptr);
     if (!s.nameTips) return;
-    rescaleNameTips();
+    SendMessageA(s.nameTips, WM_SETFONT, reinterpret_cast<WPARAM>(s.defaultFont), FALSE);
     watch(s.fileList);
     watch(s.folderList);
 }
+
+}  // namespace
 
 void rescaleNameTips() {
     const auto& s = session();
@@ -148,8 +150,12 @@ void rescaleNameTips() {
 
 void relayToNameTips(const MSG& message) {
     auto& s = session();
-    if (!s.nameTips || !message.hwnd) return;
-    if (message.hwnd != s.fileList && message.hwnd != s.folderList) return;
+    if (!message.hwnd || (message.hwnd != s.fileList && message.hwnd != s.folderList)) return;
+    if (!s.nameTips) {
+        if (message.message != WM_MOUSEMOVE || !s.frameWindow) return;
+        createNameTips();
+        if (!s.nameTips) return;
+    }
     switch (message.message) {
         case WM_MOUSEMOVE:
             followPointer(message.hwnd, message.lParam);
