@@ -65,6 +65,9 @@ void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLO
              HFONT font, int mode);
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
                 HFONT font, int mode);
+// TQPRINT3DU for a window shown at dpi: colour2 lies the pixel of 96 dpi scaled right and down.
+void TQPRINT3DUDPI(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+                   HFONT font, int dpi);
 
 // Size in pixels of text in font on the window's DC (the screen's for a null window).
 void TQGETTEXTEXTENT(HWND window, HFONT font, std::string_view text, int& width, int& height);

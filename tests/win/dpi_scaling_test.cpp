@@ -301,7 +301,8 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
         expectListWhole(s.folderList, config.folderRows, config.folderChars, 34, systemAtDpi,
                         "folder list");
 
-    // Labels, drawn with their one-pixel shadow, clear of every control and inside the frame.
+    // Labels, drawn with their shadow (a pixel of 96 dpi), clear of every control and inside the
+    // frame.
     struct Label {
         const char* text;
         kx::Point at;
@@ -316,8 +317,9 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
     const HFONT labelFont = TQCAPTIONFONTFORDPI(dpi);
     for (const Label& label : labels) {
         const SIZE size = extentOf(s.frameWindow, labelFont, label.text);
-        const RECT drawn{label.at.x, label.at.y, label.at.x + size.cx + 1,
-                         label.at.y + size.cy + 1};
+        const int shadow = kx::scaled(1, dpi);
+        const RECT drawn{label.at.x, label.at.y, label.at.x + size.cx + shadow,
+                         label.at.y + size.cy + shadow};
         EXPECT_EQ(drawn.bottom <= client.bottom && drawn.right <= client.right, true) << label.text;
         for (HWND control : frameControls()) {
             EXPECT_FALSE(overlaps(drawn, inFrame(control)))

@@ -37,8 +37,8 @@ constexpr int kPropItemIndentValue = 4;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 
 void drawLabel(HDC dc, const std::string& text, kx::Point at) {
-    TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
-               TQGETSYSCOLOR(kSkinLabelHighlight), frameCaptionFont(), 1);
+    TQPRINT3DUDPI(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
+                  TQGETSYSCOLOR(kSkinLabelHighlight), frameCaptionFont(), session().frameDpi);
 }
 
 void drawEdge(HDC dc, const kx::Box& box, int edge) {
@@ -326,6 +326,11 @@ void rescaleFrame(int dpi, const RECT* suggested) {
         SetWindowPos(s.frameWindow, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The scrolling title is cut to the client's width, which the change gave a new size.
+    if (s.marqueeLength) {
+        RECT client{};
+        if (GetClientRect(s.frameWindow, &client)) s.captionWidthLimit = client.right;
     }
     RedrawWindow(s.frameWindow, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
