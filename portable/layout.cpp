@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "scale.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -27,41 +29,82 @@ int clampToInt(std::int64_t v) {
 
 }  // namespace
 
-Box PickerLayout::folderBox() const { return wide ? kFolderBox : Box{}; }
+int PickerLayout::scale(int value) const { return scaled(value, dpi); }
 
+Box PickerLayout::fileBox() const { return scaled(kFileBox, dpi); }
+Box PickerLayout::folderBox() const { return wide ? scaled(kFolderBox, dpi) : Box{}; }
+Box PickerLayout::filterBox() const { return scaled(kFilterBox, dpi); }
+
+// The controls sit inside their boxes' edges by insets written at 96 dpi, each scaled: a
+// control then meets its box's edge as it does at 96 dpi, whatever the rounding of the box.
+Box PickerLayout::inside(const Box& box, int left, int top, int right, int height) const {
+    const int l = box.left + scale(left), t = box.top + scale(top);
+    return Box{l, t, std::max(0, box.right() - scale(right) - l), scale(height)};
+}
+
+Box PickerLayout::fileList() const { return inside(fileBox(), 2, 2, 2, kFileList.height); }
+Box PickerLayout::folderList() const {
+    return inside(scaled(kFolderBox, dpi), 2, 2, 2, kFolderList.height);
+}
+Box PickerLayout::filterCombo() const { return inside(filterBox(), 1, 1, 1, kFilterCombo.height); }
+
+// The name box and what sits in it reach to one pixel right of the button column, so their
+// widths hold the button width: its 96-dpi part scales, the caption width is added.
 Box PickerLayout::nameBox() const {
-    return wide ? Box{kFolderBox.left, kFilterBox.top, buttonWidth + kNameBoxExtra,
-                      kFilterBox.height}
+    return wide ? scaledWithExtra(Box{kFolderBox.left, kFilterBox.top,
+                                      kCaptionMargin + kNameBoxExtra, kFilterBox.height},
+                                  captionWidth, dpi)
                 : Box{};
 }
 
-Point PickerLayout::folderLabel() const { return Point{folderBox().left + kLabelIndent, 9}; }
+Box PickerLayout::nameEntryFill() const { return inside(nameBox(), 2, 3, 2, 19); }
+Box PickerLayout::nameEdit() const { return inside(nameBox(), 3, 5, 3, 15); }
+Box PickerLayout::nameLabelField() const { return inside(nameBox(), 4, 4, 3, 16); }
+
+Point PickerLayout::fileLabel() const { return scaled(kFileLabel, dpi); }
+
+Point PickerLayout::folderLabel() const {
+    return scaled(Point{(wide ? kFolderBox.left : 0) + kLabelIndent, 9}, dpi);
+}
+
+Point PickerLayout::filterLabel() const { return scaled(kFilterLabel, dpi); }
+Point PickerLayout::nameLabel() const { return scaled(kNameLabel, dpi); }
 
 Box PickerLayout::button(int k) const {
     const std::int64_t top = kButtonTop + std::int64_t(kButtonPitch) * (std::int64_t(k) - 1);
-    return Box{buttonLeft, clampToInt(top), buttonWidth, kButtonHeight};
+    return scaledWithExtra(Box{columnLeft(), clampToInt(top), kCaptionMargin, kButtonHeight},
+                           captionWidth, dpi);
 }
 
 Point PickerLayout::previewLabel() const {
-    return Point{buttonLeft + kLabelIndent,
-                 clampToInt(std::int64_t(kButtonPitch) * buttonCount + kPreviewLabelGap)};
+    return scaled(Point{columnLeft() + kLabelIndent,
+                        clampToInt(std::int64_t(kButtonPitch) * buttonCount + kPreviewLabelGap)},
+                  dpi);
 }
 
 std::optional<Box> PickerLayout::previewPane() const {
     const std::int64_t top = std::int64_t(kButtonPitch) * buttonCount + kPreviewGap;
     const std::int64_t height = kUpperBoxesBottom - top;
     if (height < kMinPreviewHeight || buttonWidth <= 0) return std::nullopt;
-    return Box{buttonLeft, static_cast<int>(top), buttonWidth, static_cast<int>(height)};
+    return scaledWithExtra(
+        Box{columnLeft(), static_cast<int>(top), kCaptionMargin, static_cast<int>(height)},
+        captionWidth, dpi);
 }
 
-PickerLayout computeLayout(bool wide, int buttonCount, int captionWidth) {
+int PickerLayout::columnLeft() const { return wide ? kWideButtonLeft : kNarrowButtonLeft; }
+
+PickerLayout computeLayout(bool wide, int buttonCount, int captionWidth, int dpi) {
     PickerLayout layout;
     layout.wide = wide;
+    layout.dpi = dpi > 0 ? dpi : kWrittenDpi;
     layout.buttonCount = std::clamp(buttonCount, 0, kMaxButtons);
-    layout.buttonWidth = std::clamp(captionWidth, 0, kMaxCaptionWidth) + kCaptionMargin;
-    layout.buttonLeft = wide ? kWideButtonLeft : kNarrowButtonLeft;
-    layout.clientWidth = layout.buttonLeft + layout.buttonWidth + kRightMargin;
-    layout.clientHeight = kClientHeight;
+    layout.captionWidth = std::clamp(captionWidth, 0, kMaxCaptionWidth);
+    const Box first = layout.button(1);
+    layout.buttonWidth = first.width;
+    layout.buttonLeft = first.left;
+    layout.clientWidth = scaled(layout.columnLeft() + kCaptionMargin + kRightMargin, layout.dpi) +
+                         layout.captionWidth;
+    layout.clientHeight = scaled(kClientHeight, layout.dpi);
     return layout;
 }
 

@@ -30,6 +30,10 @@ int KXINSET(std::uint32_t value, std::uint32_t mask);
 // the top-left 16 x 16 of a transparent icon of the system icon size, so DrawIcon (which
 // always draws at that size) and DrawIconEx at size 0 x 0 show it unscaled.
 HICON KXICON(int code);
+// The same pictures drawn factor times as large (each picture pixel a factor x factor square,
+// so they stay sharp), on a canvas of at least the system icon size; factor 1 is KXICON.
+// Factors above 4 give the factor 4 icons.
+HICON KXICONSCALED(int code, int factor);
 // Aspect-preserving fit of a w x h picture into the box, centred, never enlarged; degenerate
 // sizes give an empty rectangle at (0, 0).
 void KXICONISE(int w, int h, int boxW, int boxH, int& left, int& top, int& width, int& height);

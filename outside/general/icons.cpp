@@ -40,9 +40,10 @@ std::uint32_t pixelOf(const IconArt& art, char key) {
 // DrawIcon always draws at the system icon size, stretching a smaller icon. The picture
 // therefore sits at 1:1 in the top-left corner of a transparent canvas of that size, so
 // DrawIcon and DrawIconEx at the icon's own size both show it as drawn, 16 x 16.
-HICON buildIcon(const IconArt& art) {
-    const int width = std::max(kIconSize, GetSystemMetrics(SM_CXICON));
-    const int height = std::max(kIconSize, GetSystemMetrics(SM_CYICON));
+HICON buildIcon(const IconArt& art, int factor) {
+    const int side = kIconSize * factor;
+    const int width = std::max(side, GetSystemMetrics(SM_CXICON));
+    const int height = std::max(side, GetSystemMetrics(SM_CYICON));
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -59,9 +60,9 @@ HICON buildIcon(const IconArt& art) {
     std::vector<BYTE> maskBits(static_cast<size_t>(maskRowBytes) * height, 0xFF);
     auto* pixels = static_cast<std::uint32_t*>(bits);
     std::fill(pixels, pixels + width * height, 0u);
-    for (int y = 0; y < kIconSize; ++y) {
-        for (int x = 0; x < kIconSize; ++x) {
-            const std::uint32_t pixel = pixelOf(art, art.rows[y][x]);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t pixel = pixelOf(art, art.rows[y / factor][x / factor]);
             if (pixel == 0) continue;
             pixels[y * width + x] = pixel;
             maskBits[y * maskRowBytes + x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
@@ -80,9 +81,10 @@ HICON buildIcon(const IconArt& art) {
 // Lives as long as the module; the icons go with it when the library is unloaded.
 class IconCache {
 public:
-    IconCache() {
+    explicit IconCache(int factor) {
         for (int code = kFirstCode; code <= kLastCode; ++code)
-            if (const IconArt* art = iconArt(code)) icons_[code - kFirstCode] = buildIcon(*art);
+            if (const IconArt* art = iconArt(code))
+                icons_[code - kFirstCode] = buildIcon(*art, factor);
     }
     IconCache(const IconCache&) = delete;
     IconCache& operator=(const IconCache&) = delete;
@@ -98,8 +100,27 @@ private:
 
 }  // namespace
 
-HICON KXICON(int code) {
+HICON KXICON(int code) { return KXICONSCALED(code, 1); }
+
+HICON KXICONSCALED(int code, int factor) {
     if (code < kFirstCode || code > kLastCode) return nullptr;
-    static const IconCache cache;
-    return cache.get(code);
+    // Each size is built the first time it is asked for.
+    switch (std::clamp(factor, 1, 4)) {
+        case 1: {
+            static const IconCache cache(1);
+            return cache.get(code);
+        }
+        case 2: {
+            static const IconCache cache(2);
+            return cache.get(code);
+        }
+        case 3: {
+            static const IconCache cache(3);
+            return cache.get(code);
+        }
+        default: {
+            static const IconCache cache(4);
+            return cache.get(code);
+        }
+    }
 }

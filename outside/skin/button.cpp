@@ -117,7 +117,7 @@ HBITMAP buttonFace(SkinButton& button, FaceState state, SIZE size, HDC reference
         kx::SelectGuard select(dc.get(), bitmap.get());
         auto font = reinterpret_cast<HFONT>(SendMessageA(button.window, WM_GETFONT, 0, 0));
         paintButtonFace(dc.get(), {0, 0, size.cx, size.cy}, state, button.face3D,
-                        TQGETCTLTEXT(button.window), font ? font : TQDEFAULTFONT());
+                        TQGETCTLTEXT(button.window), font ? font : TQDEFAULTFONT(), button.dpi);
     }
     face = bitmap.release();
     return face;
@@ -147,9 +147,10 @@ LRESULT drawSkinButton(const DRAWITEMSTRUCT& item) {
         // Out of bitmaps: paint straight onto the button.
         auto font = reinterpret_cast<HFONT>(SendMessageA(button->window, WM_GETFONT, 0, 0));
         paintButtonFace(item.hDC, r, state, button->face3D, TQGETCTLTEXT(button->window),
-                        font ? font : TQDEFAULTFONT());
+                        font ? font : TQDEFAULTFONT(), button->dpi);
     }
-    if ((item.itemState & ODS_FOCUS) && state != FaceState::disabled) paintFocusRing(item.hDC, r);
+    if ((item.itemState & ODS_FOCUS) && state != FaceState::disabled)
+        paintFocusRing(item.hDC, r, button->dpi);
     return TRUE;
 }
 
@@ -178,4 +179,12 @@ HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, in
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : TQDEFAULTFONT()),
                  FALSE);
     return window;
+}
+
+void TQSETBUTTONDPI(HWND button, int dpi) {
+    skin::SkinButton* record = skin::findButton(button);
+    if (!record || dpi <= 0 || record->dpi == dpi) return;
+    record->dpi = dpi;
+    skin::freeButtonFaces(*record);
+    InvalidateRect(button, nullptr, FALSE);
 }

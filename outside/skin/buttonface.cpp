@@ -4,6 +4,8 @@
 
 #include "handles.h"
 
+#include <algorithm>
+
 namespace skin {
 
 namespace {
@@ -32,11 +34,13 @@ void verticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
         fillSolid(dc, r, mix(top, bottom));
 }
 
-void frame(HDC dc, const RECT& r, COLORREF colour) {
-    fillSolid(dc, {r.left, r.top, r.right, r.top + 1}, colour);
-    fillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, colour);
-    fillSolid(dc, {r.left, r.top, r.left + 1, r.bottom}, colour);
-    fillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, colour);
+int scaled(int value, int dpi) { return MulDiv(value, dpi > 0 ? dpi : 96, 96); }
+
+void frame(HDC dc, const RECT& r, COLORREF colour, int w = 1) {
+    fillSolid(dc, {r.left, r.top, r.right, r.top + w}, colour);
+    fillSolid(dc, {r.left, r.bottom - w, r.right, r.bottom}, colour);
+    fillSolid(dc, {r.left, r.top, r.left + w, r.bottom}, colour);
+    fillSolid(dc, {r.right - w, r.top, r.right, r.bottom}, colour);
 }
 
 // Softens the four corners towards the dialog face, so the face reads as slightly rounded.
@@ -48,18 +52,18 @@ void softenCorners(HDC dc, const RECT& r, COLORREF border) {
     SetPixel(dc, r.right - 1, r.bottom - 1, soft);
 }
 
-void paint3D(HDC dc, const RECT& r, FaceState state) {
+void paint3D(HDC dc, const RECT& r, FaceState state, int w) {
     namespace p = palette;
-    RECT inside = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    RECT inside = {r.left + w, r.top + w, r.right - w, r.bottom - w};
     switch (state) {
         case FaceState::normal:
             verticalGradient(dc, inside, p::kButtonTop, p::kButtonBottom);
-            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + 1},
+            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + w},
                       RGB(255, 255, 255));
             break;
         case FaceState::hot:
             verticalGradient(dc, inside, p::kButtonHotTop, p::kButtonHotBottom);
-            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + 1},
+            fillSolid(dc, {inside.left, inside.top, inside.right, inside.top + w},
                       RGB(255, 255, 255));
             break;
         case FaceState::pressed:
@@ -70,29 +74,30 @@ void paint3D(HDC dc, const RECT& r, FaceState state) {
             break;
     }
     COLORREF border = state == FaceState::disabled ? p::kButtonBorderDisabled : p::kButtonBorder;
-    frame(dc, r, border);
+    frame(dc, r, border, w);
     softenCorners(dc, r, border);
 }
 
-void paintFlat(HDC dc, const RECT& r, FaceState state) {
+void paintFlat(HDC dc, const RECT& r, FaceState state, int w) {
     namespace p = palette;
     COLORREF fill = p::kButtonFlat;
     if (state == FaceState::hot) fill = p::kButtonFlatHot;
     if (state == FaceState::pressed) fill = p::kButtonFlatPressed;
     if (state == FaceState::disabled) fill = p::kButtonDisabled;
     fillSolid(dc, r, fill);
-    frame(dc, r, state == FaceState::disabled ? p::kButtonBorderDisabled : p::kButtonBorder);
+    frame(dc, r, state == FaceState::disabled ? p::kButtonBorderDisabled : p::kButtonBorder, w);
 }
 
 }  // namespace
 
 void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
-                     std::string_view caption, HFONT font) {
+                     std::string_view caption, HFONT font, int dpi) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+    const int w = std::max(1, scaled(1, dpi));
     if (face3D)
-        paint3D(dc, rect, state);
+        paint3D(dc, rect, state, w);
     else
-        paintFlat(dc, rect, state);
+        paintFlat(dc, rect, state, w);
 
     kx::SavedDc saved(dc);
     if (font) SelectObject(dc, font);
@@ -100,16 +105,18 @@ void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
     SetTextColor(
         dc, state == FaceState::disabled ? palette::kButtonTextDisabled : palette::kButtonText);
     // Captions are shown exactly as given: an "&" is a character, not a mnemonic.
-    RECT text = {rect.left + 4, rect.top, rect.right - 4, rect.bottom};
-    if (state == FaceState::pressed) OffsetRect(&text, 1, 1);
+    const int margin = scaled(4, dpi);
+    RECT text = {rect.left + margin, rect.top, rect.right - margin, rect.bottom};
+    if (state == FaceState::pressed) OffsetRect(&text, w, w);
     DrawTextA(dc, caption.data(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-void paintFocusRing(HDC dc, const RECT& rect) {
-    RECT ring = {rect.left + 2, rect.top + 2, rect.right - 2, rect.bottom - 2};
-    if (ring.right - ring.left < 2 || ring.bottom - ring.top < 2) return;
-    frame(dc, ring, palette::kFocusRing);
+void paintFocusRing(HDC dc, const RECT& rect, int dpi) {
+    const int inset = scaled(2, dpi), w = std::max(1, scaled(1, dpi));
+    RECT ring = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    if (ring.right - ring.left < 2 * w || ring.bottom - ring.top < 2 * w) return;
+    frame(dc, ring, palette::kFocusRing, w);
 }
 
 }  // namespace skin

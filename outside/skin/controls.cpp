@@ -79,5 +79,7 @@ void TQDELETEOBJECT(HGDIOBJ& handle) {
     // The skin's fonts are shared by every window; a caller's delete must not break them.
     const auto& state = skin::skinState();
     if (object == state.defaultFont || object == state.captionFont) return;
+    for (const auto& fonts : state.dpiFonts)
+        if (object == fonts.defaultFont || object == fonts.captionFont) return;
     DeleteObject(object);
 }

@@ -23,20 +23,20 @@ constexpr EdgeRing kInnerRings[] = {
     {BDR_SUNKENINNER, skin::palette::kEdgeDarkShadow, skin::palette::kEdgeLight},
 };
 
-// One ring one pixel wide. As with DrawEdge the top and left lines stop one pixel short, so
-// the top-right and bottom-left corners take the bottom-right colour.
-void drawRing(HDC dc, const RECT& r, int flags, COLORREF topLeft, COLORREF bottomRight) {
-    if (flags & BF_TOP) skin::fillSolid(dc, {r.left, r.top, r.right - 1, r.top + 1}, topLeft);
-    if (flags & BF_LEFT) skin::fillSolid(dc, {r.left, r.top, r.left + 1, r.bottom - 1}, topLeft);
+// One ring w pixels wide. As with DrawEdge the top and left lines stop short of the far
+// corners, so the top-right and bottom-left corners take the bottom-right colour.
+void drawRing(HDC dc, const RECT& r, int flags, COLORREF topLeft, COLORREF bottomRight, int w) {
+    if (flags & BF_TOP) skin::fillSolid(dc, {r.left, r.top, r.right - w, r.top + w}, topLeft);
+    if (flags & BF_LEFT) skin::fillSolid(dc, {r.left, r.top, r.left + w, r.bottom - w}, topLeft);
     if (flags & BF_BOTTOM)
-        skin::fillSolid(dc, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
-    if (flags & BF_RIGHT) skin::fillSolid(dc, {r.right - 1, r.top, r.right, r.bottom}, bottomRight);
+        skin::fillSolid(dc, {r.left, r.bottom - w, r.right, r.bottom}, bottomRight);
+    if (flags & BF_RIGHT) skin::fillSolid(dc, {r.right - w, r.top, r.right, r.bottom}, bottomRight);
 }
 
-void drawRingOf(HDC dc, const RECT& r, int edge, int flags, const EdgeRing (&rings)[2]) {
+void drawRingOf(HDC dc, const RECT& r, int edge, int flags, const EdgeRing (&rings)[2], int w) {
     for (const EdgeRing& ring : rings) {
         if (edge & ring.bit) {
-            drawRing(dc, r, flags, ring.topLeft, ring.bottomRight);
+            drawRing(dc, r, flags, ring.topLeft, ring.bottomRight, w);
             return;
         }
     }
@@ -50,12 +50,19 @@ void TQFILLRECT(HDC dc, int x, int y, int width, int height, COLORREF colour) {
 }
 
 void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags) {
+    TQDRAWEDGEDPI(dc, x, y, width, height, edge, flags, 96);
+}
+
+void TQDRAWEDGEDPI(HDC dc, int x, int y, int width, int height, int edge, int flags, int dpi) {
     if (!dc || width <= 0 || height <= 0) return;
+    const int both = std::max(2, MulDiv(2, dpi > 0 ? dpi : 96, 96));
+    const int outerWidth = both / 2, innerWidth = both - outerWidth;
     RECT outer = {x, y, x + width, y + height};
-    drawRingOf(dc, outer, edge, flags, kOuterRings);
-    if (width > 2 && height > 2) {
-        RECT inner = {x + 1, y + 1, x + width - 1, y + height - 1};
-        drawRingOf(dc, inner, edge, flags, kInnerRings);
+    drawRingOf(dc, outer, edge, flags, kOuterRings, outerWidth);
+    if (width > 2 * outerWidth && height > 2 * outerWidth) {
+        RECT inner = {x + outerWidth, y + outerWidth, x + width - outerWidth,
+                      y + height - outerWidth};
+        drawRingOf(dc, inner, edge, flags, kInnerRings, innerWidth);
     }
 }
 

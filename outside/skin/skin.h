@@ -9,6 +9,12 @@
 // Fonts shared by every window of the process; owned by the skin, never deleted by callers.
 HFONT TQDEFAULTFONT();
 HFONT TQCAPTIONFONT();
+// The same fonts for a window shown at dpi: at the screen's DPI the two above, otherwise
+// their heights scaled from the screen's DPI to dpi (made once per DPI, owned by the skin).
+HFONT TQDEFAULTFONTFORDPI(int dpi);
+HFONT TQCAPTIONFONTFORDPI(int dpi);
+// The screen's DPI (LOGPIXELSY), the one the system's fonts and metrics are made for.
+int TQSCREENDPI();
 
 // Skin colours: 100 the dialog face (the memory bitmaps' ground), 101/102 caption text
 // active/inactive, 103/104 caption band active/inactive, 112/113 the highlight and text tones of
@@ -47,6 +53,9 @@ constexpr int kSkinEdgeEtched = 6;
 constexpr int kSkinEdgeBump = 9;
 constexpr int kSkinEdgeAllSides = 15;
 void TQDRAWEDGE(HDC dc, int x, int y, int width, int height, int edge, int flags);
+// TQDRAWEDGE for a window shown at dpi: the two rings share the 2 pixels of 96 dpi scaled
+// (outer ring half of them, inner ring the rest). At 96 dpi it is TQDRAWEDGE.
+void TQDRAWEDGEDPI(HDC dc, int x, int y, int width, int height, int edge, int flags, int dpi);
 void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORREF colour);
 // Text with its top-left corner at (x, y) in colour1 and font (0 = the DC's font); the DC's
 // state is left as it was. TQPRINT uses colour2 as an opaque back colour when mode is 1 and
@@ -56,6 +65,9 @@ void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLO
              HFONT font, int mode);
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
                 HFONT font, int mode);
+// TQPRINT3DU for a window shown at dpi: colour2 lies the pixel of 96 dpi scaled right and down.
+void TQPRINT3DUDPI(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+                   HFONT font, int dpi);
 
 // Size in pixels of text in font on the window's DC (the screen's for a null window).
 void TQGETTEXTEXTENT(HWND window, HFONT font, std::string_view text, int& width, int& height);
@@ -89,6 +101,9 @@ constexpr int kButtonOption3D = 56;
 // with a focus ring. The caption is shown as given ("&" is not a mnemonic).
 HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, int width, int height,
              int id, TQButtonOptions& options);
+// The DPI a skinned button's face is drawn for (96 until set): its border, focus ring and
+// caption margins are scaled from 96 dpi. Other windows are ignored.
+void TQSETBUTTONDPI(HWND button, int dpi);
 
 // The skin's first look at a window's message. Non-zero: answered (WM_ERASEBKGND of a window
 // with a memory bitmap, WM_CTLCOLORSTATIC of a label given a colour by TQSETCOLOR, WM_DRAWITEM

@@ -61,6 +61,14 @@ struct SkinButton {
     bool hot = false;
     HBITMAP faces[static_cast<int>(FaceState::count)] = {};
     SIZE faceSize = {};
+    int dpi = 96;
+};
+
+// The skin's fonts made for one DPI other than the screen's.
+struct DpiFonts {
+    int dpi;
+    HFONT defaultFont;
+    HFONT captionFont;
 };
 
 struct CachedBrush {
@@ -77,6 +85,7 @@ struct SkinState {
     HFONT defaultFont = nullptr;
     HFONT captionFont = nullptr;
     bool fontsMade = false;
+    std::vector<DpiFonts> dpiFonts;
     std::vector<std::unique_ptr<MemBitmap>> memBitmaps;
     std::vector<std::unique_ptr<SkinButton>> buttons;
     std::vector<CachedBrush> brushes;

@@ -47,12 +47,18 @@ void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLO
 
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
                 HFONT font, int /*mode*/) {
+    TQPRINT3DUDPI(dc, text, x, y, colour1, colour2, font, 96);
+}
+
+void TQPRINT3DUDPI(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+                   HFONT font, int dpi) {
     if (!dc) return;
+    const int offset = std::max(1, MulDiv(1, dpi > 0 ? dpi : 96, 96));
     kx::SavedDc saved(dc);
     if (font) SelectObject(dc, font);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     SetBkMode(dc, TRANSPARENT);
-    drawText(dc, text, x + 1, y + 1, colour2);
+    drawText(dc, text, x + offset, y + offset, colour2);
     drawText(dc, text, x, y, colour1);
 }
 

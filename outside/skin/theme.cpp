@@ -16,6 +16,10 @@ SkinState::~SkinState() {
     }
     for (auto& button : buttons) freeButtonFaces(*button);
     for (auto& cached : brushes) DeleteObject(cached.brush);
+    for (auto& fonts : dpiFonts) {
+        if (fonts.defaultFont) DeleteObject(fonts.defaultFont);
+        if (fonts.captionFont) DeleteObject(fonts.captionFont);
+    }
     if (defaultFont) DeleteObject(defaultFont);
     if (captionFont) DeleteObject(captionFont);
 }
@@ -38,14 +42,26 @@ bool nonClientMetrics(NONCLIENTMETRICSA& metrics) {
     return SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0) != 0;
 }
 
+// The system's fonts, made for the screen's DPI; with a DPI other than the screen's their
+// heights are scaled to it.
+HFONT makeFont(LOGFONTA font, int dpi, int screenDpi) {
+    if (dpi != screenDpi && screenDpi > 0) font.lfHeight = MulDiv(font.lfHeight, dpi, screenDpi);
+    return CreateFontIndirectA(&font);
+}
+
+LOGFONTA captionLogFont(const NONCLIENTMETRICSA& metrics) {
+    LOGFONTA caption = metrics.lfSmCaptionFont;
+    caption.lfWeight = FW_BOLD;
+    return caption;
+}
+
 void makeFonts(SkinState& state) {
     if (state.fontsMade) return;
     state.fontsMade = true;
     NONCLIENTMETRICSA metrics;
     if (nonClientMetrics(metrics)) {
         state.defaultFont = CreateFontIndirectA(&metrics.lfMessageFont);
-        LOGFONTA caption = metrics.lfSmCaptionFont;
-        caption.lfWeight = FW_BOLD;
+        const LOGFONTA caption = captionLogFont(metrics);
         state.captionFont = CreateFontIndirectA(&caption);
     }
     // Stock fonts are never really deleted, so they are safe stand-ins for owned ones.
@@ -74,6 +90,52 @@ HBRUSH cachedBrush(COLORREF colour) {
 }
 
 }  // namespace skin
+
+namespace {
+
+const skin::DpiFonts* fontsForDpi(int dpi) {
+    auto& state = skin::skinState();
+    skin::makeFonts(state);
+    for (const auto& fonts : state.dpiFonts)
+        if (fonts.dpi == dpi) return &fonts;
+    NONCLIENTMETRICSA metrics;
+    if (!skin::nonClientMetrics(metrics)) return nullptr;
+    const int screen = TQSCREENDPI();
+    skin::DpiFonts fonts{dpi, skin::makeFont(metrics.lfMessageFont, dpi, screen),
+                         skin::makeFont(skin::captionLogFont(metrics), dpi, screen)};
+    if (!fonts.defaultFont || !fonts.captionFont) {
+        if (fonts.defaultFont) DeleteObject(fonts.defaultFont);
+        if (fonts.captionFont) DeleteObject(fonts.captionFont);
+        return nullptr;
+    }
+    state.dpiFonts.push_back(fonts);
+    return &state.dpiFonts.back();
+}
+
+// A host's window may report any number; fonts are made only for DPIs a screen can have.
+constexpr int kLeastDpi = 48;
+constexpr int kMostDpi = 960;
+
+}  // namespace
+
+int TQSCREENDPI() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+HFONT TQDEFAULTFONTFORDPI(int dpi) {
+    if (dpi == TQSCREENDPI() || dpi < kLeastDpi || dpi > kMostDpi) return TQDEFAULTFONT();
+    const skin::DpiFonts* fonts = fontsForDpi(dpi);
+    return fonts ? fonts->defaultFont : TQDEFAULTFONT();
+}
+
+HFONT TQCAPTIONFONTFORDPI(int dpi) {
+    if (dpi == TQSCREENDPI() || dpi < kLeastDpi || dpi > kMostDpi) return TQCAPTIONFONT();
+    const skin::DpiFonts* fonts = fontsForDpi(dpi);
+    return fonts ? fonts->captionFont : TQCAPTIONFONT();
+}
 
 HFONT TQDEFAULTFONT() {
     auto& state = skin::skinState();

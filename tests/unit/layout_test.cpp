@@ -3,6 +3,9 @@
 #include <climits>
 
 #include "layout.h"
+#include "scale.h"
+
+#include <string>
 
 namespace {
 
@@ -112,3 +115,80 @@ TEST(FramePlacement, CentredThenClamped) {
 }
 
 }  // namespace
+
+TEST(Scale, RoundsAsMulDivDoes) {
+    struct Row {
+        int value, dpi, expected;
+    };
+    const Row rows[] = {
+        {16, 96, 16},
+        {16, 120, 20},
+        {16, 144, 24},
+        {16, 192, 32},
+        {1, 144, 2},
+        {1, 120, 1},
+        {3, 120, 4},
+        {-3, 144, -5},
+        {9, 0, 9},
+        {9, -1, 9},
+        {INT_MAX, 192, INT_MAX},
+        {INT_MIN, 192, INT_MIN},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.value) + " at " + std::to_string(row.dpi));
+        EXPECT_EQ(kx::scaled(row.value, row.dpi), row.expected);
+    }
+    EXPECT_EQ(kx::wholeFactor(96), 1);
+    EXPECT_EQ(kx::wholeFactor(144), 1);
+    EXPECT_EQ(kx::wholeFactor(191), 1);
+    EXPECT_EQ(kx::wholeFactor(192), 2);
+    EXPECT_EQ(kx::wholeFactor(0), 1);
+}
+
+// Boxes that touch at 96 dpi touch at every DPI: edges are scaled, not widths, so the rounding
+// of two neighbours never opens a gap or makes them overlap.
+TEST(Scale, TouchingBoxesStayTouching) {
+    const Box a{7, 3, 7, 5}, b{14, 3, 9, 5}, below{7, 8, 7, 5};
+    for (int dpi : {96, 120, 125, 144, 168, 192, 240}) {
+        SCOPED_TRACE(dpi);
+        EXPECT_EQ(kx::scaled(a, dpi).right(), kx::scaled(b, dpi).left);
+        EXPECT_EQ(kx::scaled(a, dpi).bottom(), kx::scaled(below, dpi).top);
+        EXPECT_EQ(kx::scaledWithExtra(a, 11, dpi).right(), kx::scaled(a, dpi).right() + 11);
+    }
+}
+
+TEST(Layout, ScaledLayoutIsTheWrittenOneLarger) {
+    for (int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const int c = kx::scaled(60, dpi);  // a caption measured in the font of that DPI
+        const kx::PickerLayout layout = kx::computeLayout(true, 3, c, dpi);
+        EXPECT_EQ(layout.clientHeight, kx::scaled(246, dpi));
+        EXPECT_EQ(layout.clientWidth, kx::scaled(363 + 40, dpi) + c);
+        EXPECT_EQ(layout.button(1), kx::scaledWithExtra(Box{353, 24, 40, 20}, c, dpi));
+        EXPECT_EQ(layout.buttonWidth, layout.button(1).width);
+        // The column's right margin and the name box's reach past it, as at 96 dpi.
+        EXPECT_EQ(layout.clientWidth - layout.button(1).right(), kx::scaled(10, dpi));
+        EXPECT_GE(layout.nameBox().right() - layout.button(1).right(), 1);
+        EXPECT_LE(layout.nameBox().right() - layout.button(1).right(), kx::scaled(1, dpi) + 1);
+        // Lists fill their boxes' insides; the file and folder boxes keep their gap.
+        EXPECT_EQ(layout.fileList().left - layout.fileBox().left, kx::scaled(2, dpi));
+        EXPECT_EQ(layout.fileList().right(), layout.fileBox().right() - kx::scaled(2, dpi));
+        EXPECT_NEAR(layout.folderBox().left - layout.fileBox().right(), kx::scaled(10, dpi), 1);
+        const auto pane = layout.previewPane();
+        ASSERT_TRUE(pane.has_value());
+        EXPECT_EQ(pane->bottom(), layout.fileBox().bottom());
+        EXPECT_EQ(pane->width, layout.buttonWidth);
+    }
+    // The pane is left out by its height at 96 dpi, whatever the DPI.
+    EXPECT_FALSE(kx::computeLayout(true, 6, 60, 192).previewPane());
+}
+
+TEST(Layout, ControlsAt96AreTheWrittenRectangles) {
+    const kx::PickerLayout layout = kx::computeLayout(true, 2, 60);
+    EXPECT_EQ(layout.fileList(), kx::kFileList);
+    EXPECT_EQ(layout.folderList(), kx::kFolderList);
+    EXPECT_EQ(layout.filterCombo(), kx::kFilterCombo);
+    EXPECT_EQ(layout.nameEntryFill(), (Box{206, 213, 100 + 146, 19}));
+    EXPECT_EQ(layout.nameEdit(), (Box{207, 215, 100 + 144, 15}));
+    EXPECT_EQ(layout.nameLabelField(), (Box{208, 214, 100 + 143, 16}));
+}

@@ -135,7 +135,7 @@ TEST_F(PickerLayoutTest, ControlsSitAtTheirPlacesWithTheirIdsAndStyles) {
             } else if (label) {
                 EXPECT_EQ(kxtest::className(s.nameField), "Static");
                 EXPECT_EQ(GetDlgCtrlID(s.nameField), 4);
-                EXPECT_EQ(style(s.nameField), 0x5000000Cu);
+                EXPECT_EQ(style(s.nameField), 0x5000000Cu | SS_PATHELLIPSIS);
                 EXPECT_TRUE(exStyle(s.nameField) & WS_EX_STATICEDGE);
                 EXPECT_TRUE(sameBox(kxtest::clientBox(s.nameField), 208, 214, bw + 143, 16))
                     << boxText(kxtest::clientBox(s.nameField));

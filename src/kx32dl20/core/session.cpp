@@ -43,6 +43,16 @@ void resetPickerSession(HWND owner) {
     s.buttonHandles.clear();
     s.tabCount = 0;
 
+    // Scale.
+    s.frameDpi = 96;
+    s.frameLayout = kx::PickerLayout{};
+    s.pickRequest = nullptr;
+    s.nameTips = nullptr;
+    s.fileTipEntry = -1;
+    s.folderTipEntry = -1;
+    s.fileExtent = ScaledExtent{};
+    s.folderExtent = ScaledExtent{};
+
     // Drawing resources. itemBackground is kept: the closing picker released it.
     s.defaultFont = nullptr;
     s.fieldBackColour = RGB(255, 255, 255);

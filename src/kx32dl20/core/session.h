@@ -6,6 +6,18 @@
 #include <vector>
 #include "casemap.h"
 #include "imaging/imaging.h"
+#include "layout.h"
+
+struct PickRequest;
+
+// A list's scrollable width as its fill measured it at a DPI, and the width last set from it
+// for another DPI: scaling always starts from the measured one, so going back to that DPI
+// gives that width exactly (a refill measures anew).
+struct ScaledExtent {
+    std::int32_t dpi = 0;
+    std::int32_t measured = 0;
+    std::int32_t shown = -1;
+};
 
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
 constexpr int kZBufferSize = 256;       // 255 characters and the terminator
@@ -59,6 +71,18 @@ struct PickerSession {
     std::vector<HWND> buttonHandles;      // 0..n
     std::vector<HWND> TabOrderList;       // places 0..tabCount; place 0 stays null
     std::int32_t tabCount = 0;
+
+    // Scale: the DPI the frame is shown at, the layout made for it, and the call's request
+    // (its labels and captions, for a layout made again at another DPI; null between calls).
+    std::int32_t frameDpi = 96;
+    kx::PickerLayout frameLayout;
+    const PickRequest* pickRequest = nullptr;
+    // The tooltip of names the lists cut, and the entry of each list under the pointer.
+    HWND nameTips = nullptr;
+    std::int32_t fileTipEntry = -1;
+    std::int32_t folderTipEntry = -1;
+    ScaledExtent fileExtent;
+    ScaledExtent folderExtent;
 
     // Drawing resources.
     HFONT defaultFont = nullptr;

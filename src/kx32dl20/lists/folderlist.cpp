@@ -12,6 +12,7 @@
 #include "core/casetable.h"
 #include "core/session.h"
 #include "filerules.h"
+#include "core/dpi.h"
 #include "handles.h"
 #include "lists/listfill.h"
 #include "platform/outside.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kLeastExtent = 139;
 constexpr int kIconMargin = 40;
-constexpr int kBitmapHeight = 16;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 // Collects the visible sub-folders' lower-cased names into names[1..] and widens extent.
@@ -34,22 +34,23 @@ void collectFolders(const lists::FolderScan& scan, const TQTextMeasure& measure,
             KXINSET(entry->attributes, FILE_ATTRIBUTE_HIDDEN))
             continue;
         names.push_back(kx::lowerCase(entry->name, cases));
-        extent = std::max(extent, measure.width(names.back()) + kIconMargin);
+        extent = std::max(extent, measure.width(names.back()) + frameScaled(kIconMargin));
     }
 }
 
 // The white strip every entry is drawn on: as wide as the scrollable width plus a scroll bar,
 // so one copy covers an entry wherever the list is scrolled.
 void buildItemBackground(PickerSession& s, int extent) {
-    const int width = extent + GetSystemMetrics(SM_CXVSCROLL);
+    const int width = extent + metricForDpi(SM_CXVSCROLL, s.frameDpi);
+    const int rowHeight = listRowHeight(s.defaultFont);  // one row, at the picker's DPI
     TQDELETEOBJECT(s.itemBackground);
     const kx::OwnedDc info(CreateICA("DISPLAY", nullptr, nullptr, nullptr));
     if (!info) return;
     const kx::OwnedDc memory(CreateCompatibleDC(info.get()));
-    s.itemBackground = CreateCompatibleBitmap(info.get(), width, kBitmapHeight);
+    s.itemBackground = CreateCompatibleBitmap(info.get(), width, rowHeight);
     if (!memory || !s.itemBackground) return;
     const kx::SelectGuard bitmap(memory.get(), s.itemBackground);
-    if (bitmap.selected()) TQFILLRECT(memory.get(), 0, 0, width, kBitmapHeight, kWhite);
+    if (bitmap.selected()) TQFILLRECT(memory.get(), 0, 0, width, rowHeight, kWhite);
 }
 
 void addEntry(const PickerSession& s, const std::string& text) {
@@ -72,7 +73,8 @@ void fillFolderListFrom(const lists::FolderScan& scan) {
 
     kx::upperCaseInPlace(s.currentFolderName, cases);
     const TQTextMeasure measure(s.folderList, s.defaultFont);
-    int extent = std::max(kLeastExtent, measure.width(s.currentFolderName) + kIconMargin);
+    int extent = std::max(frameScaled(kLeastExtent),
+                          measure.width(s.currentFolderName) + frameScaled(kIconMargin));
 
     std::vector<std::string> names(1);
     names.reserve(std::max<size_t>(s.folderNames.size(), 32));
@@ -106,3 +108,15 @@ void fillFolderListFrom(const lists::FolderScan& scan) {
 }
 
 void releaseItemBackground() { TQDELETEOBJECT(session().itemBackground); }
+
+void rebuildItemBackground() {
+    PickerSession& s = session();
+    if (!s.folderList) return;
+    const LRESULT extent = SendMessageA(s.folderList, LB_GETHORIZONTALEXTENT, 0, 0);
+    buildItemBackground(s, static_cast<int>(extent));
+    const LRESULT count = SendMessageA(s.folderList, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        SendMessageA(s.folderList, LB_SETITEMDATA, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(s.itemBackground));
+    }
+}

@@ -5,14 +5,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/dpi.h"
 #include "core/session.h"
 #include "core/stepmarks.h"
 #include "kx32dl20.h"
 #include "layout.h"
 #include "picker/classes.h"
+#include "lists/folderlist.h"
 #include "picker/kxpickf.h"
+#include "scale.h"
 #include "platform/outside.h"
 #include "textops.h"
+#include "window/nametips.h"
 #include "window/prefilter.h"
 
 namespace {
@@ -22,22 +26,28 @@ constexpr DWORD kFileListStyle = 0x50311001;     // child, visible, both scroll 
 constexpr DWORD kFolderListStyle = 0x50311051;   // the same, owner-drawn with strings
 constexpr DWORD kFilterComboStyle = 0x50210003;  // drop-down list with a scroll bar
 constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
-constexpr DWORD kNameLabelStyle = 0x5000000C;    // SS_LEFTNOWORDWRAP
-constexpr DWORD kPreviewStyle = 0x50000000;      // WS_CHILD | WS_VISIBLE
+// SS_LEFTNOWORDWRAP; a path too long for the label loses characters from its middle, not its
+// file name (SS_PATHELLIPSIS: drawn shortened, its window text stays whole).
+constexpr DWORD kNameLabelStyle = 0x5000000C | SS_PATHELLIPSIS;
+constexpr DWORD kPreviewStyle = 0x50000000;  // WS_CHILD | WS_VISIBLE
 
-constexpr int kListItemHeight = 16;
 constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
 constexpr int kPropItemIndentValue = 4;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 
 void drawLabel(HDC dc, const std::string& text, kx::Point at) {
-    TQPRINT3DU(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
-               TQGETSYSCOLOR(kSkinLabelHighlight), TQCAPTIONFONT(), 1);
+    TQPRINT3DUDPI(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
+                  TQGETSYSCOLOR(kSkinLabelHighlight), frameCaptionFont(), session().frameDpi);
 }
 
 void drawEdge(HDC dc, const kx::Box& box, int edge) {
-    TQDRAWEDGE(dc, box.left, box.top, box.width, box.height, edge, kSkinEdgeAllSides);
+    TQDRAWEDGEDPI(dc, box.left, box.top, box.width, box.height, edge, kSkinEdgeAllSides,
+                  session().frameDpi);
+}
+
+void place(HWND window, const kx::Box& box) {
+    if (window) MoveWindow(window, box.left, box.top, box.width, box.height, FALSE);
 }
 
 // A child control of the frame; the class name travels through zBuffer.
@@ -85,39 +95,39 @@ void createFileList(const kx::Box& box) {
                                KXPICK_ID_FILE_LIST);
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.fileList, s.defaultFont);
-    SETLISTBOXITEMHEIGHT(s.fileList, kListItemHeight);
+    SETLISTBOXITEMHEIGHT(s.fileList, listRowHeight(s.defaultFont));
     registerTabStop(s.fileList);
 }
 
-void createFolderList() {
+void createFolderList(const kx::Box& box) {
     auto& s = session();
     s.folderListId = KXPICK_ID_FOLDER_LIST;
-    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, kx::Box{206, 26, 135, 164},
-                                 KXPICK_ID_FOLDER_LIST);
+    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, box, KXPICK_ID_FOLDER_LIST);
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
     registerTabStop(s.folderList);
-    setProperty(s.folderList, kPropItemIndent, kPropItemIndentValue);
+    setProperty(s.folderList, kPropItemIndent, frameScaled(kPropItemIndentValue));
 }
 
-void createFilterCombo() {
+void createFilterCombo(const kx::Box& box) {
     auto& s = session();
     s.filterComboId = KXPICK_ID_FILTER_COMBO;
-    // 104 is the height with the list dropped down.
-    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, kx::Box{11, 211, 182, 104},
-                                  KXPICK_ID_FILTER_COMBO);
+    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, box, KXPICK_ID_FILTER_COMBO);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
     registerTabStop(s.filterCombo);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
 }
 
-void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelRequested) {
+void fillNameBox(HDC dc, const kx::PickerLayout& layout) {
+    const kx::Box fill = layout.nameEntryFill();
+    TQFILLRECT(dc, fill.left, fill.top, fill.width, fill.height, session().fieldBackColour);
+}
+
+void createNameField(const kx::PickerLayout& layout, bool nameLabelRequested) {
     auto& s = session();
-    const int bw = layout.buttonWidth;
     if (s.nameEntryMode) {
-        TQFILLRECT(dc, 206, 213, bw + 146, 19, s.fieldBackColour);
-        s.nameField = createControl(0, "EDIT", kNameEditStyle, kx::Box{207, 215, bw + 144, 15},
-                                    KXPICK_ID_NAME_FIELD);
+        s.nameField =
+            createControl(0, "EDIT", kNameEditStyle, layout.nameEdit(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         setProperty(s.nameField, kPropSkinBorder, kPropSkinBorderValue);
         TQLIMITTEXTEDIT(s.nameField, kNameLimit);
@@ -126,7 +136,7 @@ void createNameField(HDC dc, const kx::PickerLayout& layout, bool nameLabelReque
     } else if (nameLabelRequested) {
         // A label: Tab skips it; the selection tracking writes the chosen path into it.
         s.nameField = createControl(WS_EX_STATICEDGE, "STATIC", kNameLabelStyle,
-                                    kx::Box{208, 214, bw + 143, 16}, KXPICK_ID_NAME_FIELD);
+                                    layout.nameLabelField(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         TQSETCOLOR(s.nameField, kColourLabelBack, kSilver);
     }
@@ -142,13 +152,13 @@ void createButtons(const std::vector<std::string>& captions, const kx::PickerLay
         s.buttonIds[k] = KXPICK_ID_BUTTON_BASE + k;
         s.buttonHandles[k] = TQBUT3D(s.frameWindow, captions[k], s.defaultFont, box.left, box.top,
                                      box.width, box.height, s.buttonIds[k], options);
+        TQSETBUTTONDPI(s.buttonHandles[k], layout.dpi);
         registerTabStop(s.buttonHandles[k]);
     }
 }
 
-void createPreviewPane(HDC dc, const std::string& previewLabel, const kx::PickerLayout& layout) {
+void createPreviewPane(const kx::PickerLayout& layout) {
     auto& s = session();
-    drawLabel(dc, previewLabel, layout.previewLabel());
     registerPreviewClass();
     // Too many buttons leave no room above the bottom of the upper boxes: then no pane.
     s.previewPane = nullptr;
@@ -163,56 +173,128 @@ std::string_view shownCaptions(const PickRequest& request) {
     return kx::leadingParts(request.buttonCaptions, '|', kx::kButtonsThatFit);
 }
 
-}  // namespace
-
-kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow) {
-    auto& s = session();
+// The layout at dpi: the shown captions measured in the picker's font on the window's DC.
+kx::PickerLayout measureLayout(const PickRequest& request, bool wide, HWND measuringWindow, int dpi,
+                               int& buttonCount) {
     std::vector<std::string> captions;
     int unused = 0, captionWidth = 0;
-    TQSPLITS(shownCaptions(request), captions, '|', measuringWindow, s.defaultFont, unused,
+    TQSPLITS(shownCaptions(request), captions, '|', measuringWindow, session().defaultFont, unused,
              captionWidth);
-    const int count = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
+    buttonCount = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
+    return kx::computeLayout(wide, buttonCount, captionWidth, dpi);
+}
+
+// The background picture: edges, labels and the name box's white inside, drawn once into the
+// skin's memory bitmap (again after a change of DPI).
+void drawFrameBackground(const PickRequest& request, const kx::PickerLayout& layout) {
+    auto& s = session();
+    const int width = layout.clientWidth;
+    const int height = layout.clientHeight;
+    s.frameBitmap = TQCREATEMEMBMP(s.frameWindow, width, height);
+    HDC dc = TQGETDC(s.frameWindow);
+    if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
+    const int inset = layout.scale(1);
+    drawEdge(dc, kx::Box{inset, inset, width - 2 * inset, height - 2 * inset}, kSkinEdgeEtched);
+    drawLabel(dc, request.fileLabel, layout.fileLabel());
+    drawLabel(dc, request.folderLabel, layout.folderLabel());
+    drawEdge(dc, layout.fileBox(), kSkinEdgeBump);
+    if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
+    drawLabel(dc, request.filterLabel, layout.filterLabel());
+    drawEdge(dc, layout.filterBox(), kSkinEdgeBump);
+    if (layout.wide) {
+        drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kSkinEdgeBump : kSkinEdgeEtched);
+        drawLabel(dc, request.nameLabel, layout.nameLabel());
+    }
+    if (s.nameEntryMode) fillNameBox(dc, layout);
+    if (s.hasPreview) drawLabel(dc, request.previewLabel, layout.previewLabel());
+    TQRELEASEDC(s.frameWindow, dc);
+}
+
+// A list's scrollable width was measured in the old font: it grows with the DPI.
+void rescaleExtent(HWND list, ScaledExtent& scaled, int oldDpi, int dpi) {
+    if (!list) return;
+    const auto extent = static_cast<std::int32_t>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0));
+    if (extent != scaled.shown) scaled = ScaledExtent{oldDpi, extent, extent};  // measured anew
+    scaled.shown = dpi == scaled.dpi ? scaled.measured : MulDiv(scaled.measured, dpi, scaled.dpi);
+    SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(scaled.shown), 0);
+}
+
+// Every control to its rectangle of the layout, in the fonts of its DPI.
+void placeControls(const kx::PickerLayout& layout, int oldDpi) {
+    auto& s = session();
+    const int rowHeight = listRowHeight(s.defaultFont);
+    // A list fits its height to its rows when it is sized, so each is sized in the state it
+    // was created in: the file list with the rows of its first font (no font: the system's),
+    // which its own font and row height then replace, the folder list with its measured rows.
+    // The scrollable width goes first: a list sets its scroll bar's page when it is sized, and
+    // a page wider than the old width would be cut to it.
+    if (s.fileList) {
+        SendMessageA(s.fileList, WM_SETFONT, 0, FALSE);
+        rescaleExtent(s.fileList, s.fileExtent, oldDpi, layout.dpi);
+        place(s.fileList, layout.fileList());
+        TQSETCTLFONT(s.fileList, s.defaultFont);
+        SETLISTBOXITEMHEIGHT(s.fileList, rowHeight);
+    }
+    if (s.folderList) {
+        TQSETCTLFONT(s.folderList, s.defaultFont);
+        SendMessageA(s.folderList, LB_SETITEMHEIGHT, 0, rowHeight);
+        rescaleExtent(s.folderList, s.folderExtent, oldDpi, layout.dpi);
+        place(s.folderList, layout.folderList());
+        setProperty(s.folderList, kPropItemIndent, frameScaled(kPropItemIndentValue));
+        rebuildItemBackground();
+    }
+    if (s.filterCombo) {
+        place(s.filterCombo, layout.filterCombo());
+        TQSETCTLFONT(s.filterCombo, s.defaultFont);
+    }
+    if (s.nameField) {
+        place(s.nameField, s.nameEntryMode ? layout.nameEdit() : layout.nameLabelField());
+        TQSETCTLFONT(s.nameField, s.defaultFont);
+    }
+    for (int k = 1; k <= layout.buttonCount && k < static_cast<int>(s.buttonHandles.size()); ++k) {
+        place(s.buttonHandles[k], layout.button(k));
+        TQSETCTLFONT(s.buttonHandles[k], s.defaultFont);
+        TQSETBUTTONDPI(s.buttonHandles[k], layout.dpi);
+    }
+    if (s.hasPreview && s.previewPane) {
+        if (const auto pane = layout.previewPane()) place(s.previewPane, *pane);
+        // Its picture was fitted to the old size.
+        SendMessageA(s.previewPane, WM_USER, 0, 0);
+    }
+    rescaleNameTips();
+}
+
+}  // namespace
+
+kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow,
+                               int dpi) {
+    auto& s = session();
+    int count = 0;
+    const kx::PickerLayout layout = measureLayout(request, wide, measuringWindow, dpi, count);
     s.buttonIds.assign(static_cast<std::size_t>(count) + 1, 0);
     s.buttonHandles.assign(static_cast<std::size_t>(count) + 1, nullptr);
-    return kx::computeLayout(wide, count, captionWidth);
+    return layout;
 }
 
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout) {
     auto& s = session();
-    const int width = layout.clientWidth;
-    const int height = layout.clientHeight;
-
-    s.frameBitmap = TQCREATEMEMBMP(s.frameWindow, width, height);
-    HDC dc = TQGETDC(s.frameWindow);
-    if (HBITMAP back = TQCTLBACK()) TQTILEBLT(dc, 0, 0, width, height, back);
-    drawEdge(dc, kx::Box{1, 1, width - 2, height - 2}, kSkinEdgeEtched);
+    drawFrameBackground(request, layout);
     KX_STEP_MARK("background bitmap");
 
-    drawLabel(dc, request.fileLabel, kx::kFileLabel);
-    drawLabel(dc, request.folderLabel, layout.folderLabel());
-    drawEdge(dc, kx::kFileBox, kSkinEdgeBump);
-    createFileList(kx::kFileList);
+    createFileList(layout.fileList());
     KX_STEP_MARK("file list");
-
-    if (layout.wide) drawEdge(dc, layout.folderBox(), kSkinEdgeBump);
-    if (!request.folderLabel.empty()) createFolderList();
+    if (!request.folderLabel.empty()) createFolderList(layout.folderList());
     KX_STEP_MARK("folder list");
 
     s.filterSelection = -1;
-    drawLabel(dc, request.filterLabel, kx::kFilterLabel);
-    drawEdge(dc, kx::kFilterBox, kSkinEdgeBump);
-    createFilterCombo();
+    createFilterCombo(layout.filterCombo());
     KX_STEP_MARK("filter combo");
     if (!request.filterList.empty()) fillFilters(request.filterList);
     if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
     s.appliedFilter = s.filterSelection;
     KX_STEP_MARK("filter fill");
 
-    if (layout.wide) {
-        drawEdge(dc, layout.nameBox(), s.nameEntryMode ? kSkinEdgeBump : kSkinEdgeEtched);
-        drawLabel(dc, request.nameLabel, kx::kNameLabel);
-    }
-    createNameField(dc, layout, !request.nameLabel.empty());
+    createNameField(layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");
 
     std::vector<std::string> captions;
@@ -222,7 +304,34 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     createButtons(captions, layout);
     KX_STEP_MARK("buttons");
 
-    if (s.hasPreview) createPreviewPane(dc, request.previewLabel, layout);
+    if (s.hasPreview) createPreviewPane(layout);
     KX_STEP_MARK("preview pane creation");
-    TQRELEASEDC(s.frameWindow, dc);
+}
+
+void rescaleFrame(int dpi, const RECT* suggested) {
+    auto& s = session();
+    constexpr int kLeastDpi = 48, kMostDpi = 960;  // what a screen can have; others are noise
+    if (!s.frameWindow || !s.pickRequest || dpi < kLeastDpi || dpi > kMostDpi) return;
+    const int oldDpi = s.frameDpi;
+    if (dpi != oldDpi) {
+        s.frameDpi = dpi;
+        s.defaultFont = TQDEFAULTFONTFORDPI(dpi);
+        int count = 0;
+        s.frameLayout =
+            measureLayout(*s.pickRequest, s.frameLayout.wide, s.frameWindow, dpi, count);
+        drawFrameBackground(*s.pickRequest, s.frameLayout);
+        placeControls(s.frameLayout, oldDpi);
+    }
+    if (suggested) {
+        SetWindowPos(s.frameWindow, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The scrolling title is cut to the client's width, which the change gave a new size.
+    if (s.marqueeLength) {
+        RECT client{};
+        if (GetClientRect(s.frameWindow, &client)) s.captionWidthLimit = client.right;
+    }
+    RedrawWindow(s.frameWindow, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

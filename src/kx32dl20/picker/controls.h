@@ -7,7 +7,13 @@
 struct PickRequest;
 
 // Splits the captions into the session's button arrays and returns the layout.
-kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow);
+kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow,
+                               int dpi);
 
 // Draws the background and creates the controls of the frame (session().frameWindow).
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout);
+
+// The running picker at another DPI (the frame was moved to a screen of that DPI): layout,
+// fonts, background and controls made again for it, and the frame given the suggested
+// rectangle (none: it keeps its place and size). DPIs outside 48 to 960 are ignored.
+void rescaleFrame(int dpi, const RECT* suggested);

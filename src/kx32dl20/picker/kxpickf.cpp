@@ -5,6 +5,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/dpi.h"
 #include "core/session.h"
 #include "core/stepmarks.h"
 #include "kx32dl20.h"
@@ -17,6 +18,7 @@
 #include "picker/controls.h"
 #include "platform/outside.h"
 #include "startspec.h"
+#include "window/nametips.h"
 #include "marquee.h"
 
 namespace {
@@ -67,12 +69,14 @@ void takeOneShotRequests() {
 
 void takeArguments(const PickRequest& request, const std::string& nameInOut, CallState& call) {
     auto& s = session();
-    s.defaultFont = TQDEFAULTFONT();
     s.fieldBackColour = RGB(255, 255, 255);
 
     // A handle that is no window (0, or one the host has destroyed) gives the desktop as parent:
     // a frame with a dead parent could not be created. ownerWindow keeps the handle as passed.
     call.parent = request.owner && IsWindow(request.owner) ? request.owner : GetDesktopWindow();
+    // The frame opens over its parent, so it starts at the parent's DPI.
+    s.frameDpi = windowDpi(call.parent);
+    s.defaultFont = TQDEFAULTFONTFORDPI(s.frameDpi);
 
     const kx::TitleRequest title = kx::parseTitle(request.title);
     // Window creation refuses some very long texts, and no caption shows more than a few
@@ -114,12 +118,17 @@ kx::Point framePosition(HWND parent, int frameWidth, int frameHeight) {
     return kx::placeFrame(reference, frameWidth, frameHeight, screenWidth, screenHeight);
 }
 
+SIZE frameSize(const kx::PickerLayout& layout) {
+    const int dialogFrame = metricForDpi(SM_CXDLGFRAME, layout.dpi);  // serves for the height too
+    const int caption = metricForDpi(SM_CYSMCAPTION, layout.dpi);
+    return SIZE{layout.clientWidth + 2 * dialogFrame,
+                layout.clientHeight + caption + 2 * dialogFrame};
+}
+
 HWND createFrame(const CallState& call) {
     auto& s = session();
-    const int dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);  // serves for the height too
-    const int caption = GetSystemMetrics(SM_CYSMCAPTION);
-    const int frameWidth = call.layout.clientWidth + 2 * dialogFrame;
-    const int frameHeight = call.layout.clientHeight + caption + 2 * dialogFrame;
+    const SIZE size = frameSize(call.layout);
+    const int frameWidth = size.cx, frameHeight = size.cy;
     const kx::Point at = framePosition(call.parent, frameWidth, frameHeight);
 
     registerFrameClass();
@@ -133,15 +142,30 @@ HWND createFrame(const CallState& call) {
                            call.parent, nullptr, s.instanceHandle, nullptr);
 }
 
+// A frame placed on a screen of another DPI than its parent's (where the system has a DPI per
+// window) is laid out again for its own, before anything is drawn.
+void adoptFrameDpi(const PickRequest& request, CallState& call, bool wide) {
+    auto& s = session();
+    const int dpi = windowDpi(s.frameWindow);
+    if (dpi == s.frameDpi) return;
+    s.frameDpi = dpi;
+    s.defaultFont = TQDEFAULTFONTFORDPI(dpi);
+    call.layout = prepareLayout(request, wide, call.parent, dpi);
+    s.frameLayout = call.layout;
+    const SIZE size = frameSize(call.layout);
+    SetWindowPos(s.frameWindow, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void startMarquee() {
     auto& s = session();
     RECT client{};
     GetClientRect(s.frameWindow, &client);
     s.captionWidthLimit = client.right - client.left;
     int textWidth = 0, spaceWidth = 0, height = 0;
-    TQGETTEXTEXTENT(s.frameWindow, TQCAPTIONFONT(), s.captionText, textWidth, height);
+    TQGETTEXTEXTENT(s.frameWindow, frameCaptionFont(), s.captionText, textWidth, height);
     if (s.captionWidthLimit > textWidth) {
-        TQGETTEXTEXTENT(s.frameWindow, TQCAPTIONFONT(), " ", spaceWidth, height);
+        TQGETTEXTEXTENT(s.frameWindow, frameCaptionFont(), " ", spaceWidth, height);
         const int spaces = kx::marqueeSpaceCount(s.captionWidthLimit, textWidth, spaceWidth);
         if (spaces > 0) s.captionText.append(static_cast<std::size_t>(spaces), ' ');
     }
@@ -176,6 +200,7 @@ LoopEnd runModalLoop() {
         const BOOL got = GetMessageA(&message, nullptr, 0, 0);
         if (got == 0) return LoopEnd{true, message.wParam};
         if (got == -1) return LoopEnd{};
+        relayToNameTips(message);
         if (!DLDIALOGMESSAGE(session().frameWindow, &message)) {
             TranslateMessage(&message);
             DispatchMessageA(&message);
@@ -211,6 +236,7 @@ void tearDown(const CallState& call) {
         DestroyWindow(frame);
         s.frameWindow = frame;
     }
+    s.pickRequest = nullptr;
 }
 
 PickResult results() {
@@ -250,15 +276,21 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     takeArguments(request, nameInOut, call);
     KX_STEP_MARK("arguments, fonts");
     const bool wide = s.nameEntryMode || call.nameLabelRequested || call.folderListRequested;
-    call.layout = prepareLayout(request, wide, call.parent);
+    call.layout = prepareLayout(request, wide, call.parent, s.frameDpi);
+    s.frameLayout = call.layout;
+    s.pickRequest = &request;
     KX_STEP_MARK("caption measuring, layout");
 
     s.frameWindow = createFrame(call);
     KX_STEP_MARK("frame creation");
-    if (!s.frameWindow) return results();  // nothing could end a loop without a frame
+    if (!s.frameWindow) {
+        s.pickRequest = nullptr;
+        return results();  // nothing could end a loop without a frame
+    }
 
     LoopEnd end;
     try {
+        adoptFrameDpi(request, call, wide);
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         KX_STEP_MARK("marquee set-up");

@@ -1,4 +1,5 @@
 // Drawing the pane, and releasing its picture.
+#include "core/dpi.h"
 #include "core/session.h"
 #include "platform/outside.h"
 #include "preview/preview.h"
@@ -48,8 +49,9 @@ void paintPreview(HWND pane) {
     if (s.previewPalette) SelectPalette(dc, old, FALSE);
     if (s.previewCrossed) {
         const int right = s.previewClient.right, bottom = s.previewClient.bottom;
-        TQLINE(dc, 0, 0, right, bottom, 0, kCrossWidth, kCrossColour);
-        TQLINE(dc, right, 0, 0, bottom, 0, kCrossWidth, kCrossColour);
+        const int width = frameScaled(kCrossWidth);
+        TQLINE(dc, 0, 0, right, bottom, 0, width, kCrossColour);
+        TQLINE(dc, right, 0, 0, bottom, 0, width, kCrossColour);
     }
 }
 

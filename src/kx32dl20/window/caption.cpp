@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/dpi.h"
 #include "core/session.h"
 #include "marquee.h"
 #include "handles.h"
@@ -24,10 +25,12 @@ void paintCaption(HWND frame) {
     RECT& windowRect = s.scratchRect;
     if (!GetWindowRect(frame, &windowRect)) return;
     const int width = windowRect.right - windowRect.left;
-    const int x0 = GetSystemMetrics(SM_CXFRAME);
-    const int y0 = GetSystemMetrics(SM_CYFRAME) - 1;
+    // The system's metrics as it sizes this frame's non-client parts, at the frame's DPI.
+    const int dpi = s.frameDpi;
+    const int x0 = metricForDpi(SM_CXFRAME, dpi);
+    const int y0 = metricForDpi(SM_CYFRAME, dpi) - 1;
     const int bandWidth = width - 2 * x0;
-    const int bandHeight = GetSystemMetrics(SM_CYSMCAPTION) - 1;
+    const int bandHeight = metricForDpi(SM_CYSMCAPTION, dpi) - 1;
 
     kx::WindowDc dc(frame, true);
     if (!dc.get()) return;
@@ -38,8 +41,8 @@ void paintCaption(HWND frame) {
     TQFILLRECT(dc.get(), x0, y0, bandWidth, bandHeight, fill);
     SetTextColor(dc.get(), text);
     SetBkMode(dc.get(), TRANSPARENT);
-    kx::SelectGuard font(dc.get(), TQCAPTIONFONT());
-    RECT textRect{x0 + 1, y0, width - x0 - 4, GetSystemMetrics(SM_CYCAPTION)};
+    kx::SelectGuard font(dc.get(), frameCaptionFont());
+    RECT textRect{x0 + 1, y0, width - x0 - 4, metricForDpi(SM_CYCAPTION, dpi)};
     DrawTextA(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
               DT_SINGLELINE);
     TQDRAWEDGE(dc.get(), x0 - 1, y0 - 1, bandWidth + 2, bandHeight + 2, kSkinEdgeThinSunken,
@@ -56,7 +59,7 @@ void advanceMarquee(HWND frame) {
     {
         kx::WindowDc dc(frame, true);
         if (!dc.get()) return;
-        kx::SelectGuard font(dc.get(), TQCAPTIONFONT());
+        kx::SelectGuard font(dc.get(), frameCaptionFont());
         SIZE& size = s.scratchSize;
         fitted = kx::fitCaption(rotated, s.captionWidthLimit, [&](std::string_view part) {
             size = SIZE{};

@@ -12,6 +12,7 @@
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"
+#include "picker/controls.h"
 #include "platform/outside.h"
 #include "window/caption.h"
 #include "window/itemdraw.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kIndexFileLetter = 73;  // 'I'
+// Sent to a window that the system scales per screen when it moves to a screen of another
+// DPI (or the screen's DPI changes): the new DPI and the rectangle the system suggests.
+constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr char kResultSeparator = '|';
 
 LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -197,6 +201,11 @@ LRESULT onDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
+LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam) {
+    rescaleFrame(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+    return 0;
+}
+
 // Steps 1 to 9 of the chain; conversions of Enter and double-click re-enter here.
 LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -221,6 +230,8 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return onClose();
         case WM_DESTROY:
             return onDestroy(window, message, wParam, lParam);
+        case kDpiChanged:
+            return onDpiChanged(wParam, lParam);
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -7,14 +7,16 @@
 
 #include "casemap.h"
 #include "core/casetable.h"
+#include "core/dpi.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "handles.h"
 #include "platform/outside.h"
+#include "scale.h"
 
 namespace {
 
-constexpr UINT kItemHeight = 16;
+constexpr int kIconSlot = 16;  // the icons' square at 96 dpi
 constexpr COLORREF kNameColour = RGB(0, 0, 0);
 constexpr COLORREF kCurrentDriveColour = RGB(192, 0, 0);
 
@@ -52,6 +54,22 @@ std::string entryText(HWND list, UINT item) {
     return std::string(buffer.data(), static_cast<size_t>(copied));
 }
 
+// The icon's picture is drawn at a whole factor, so it stays sharp, centred in its square (the
+// 16 pixels of 96 dpi scaled) and in a row taller than that square.
+void drawIcon(HDC dc, int code, int iconX, const RECT& rc) {
+    const int dpi = session().frameDpi;
+    const int factor = kx::wholeFactor(dpi);
+    const HICON icon = KXICONSCALED(code, factor);
+    if (!icon) return;
+    const int slot = frameScaled(kIconSlot), side = kIconSlot * factor;
+    const int x = frameScaled(iconX) + (slot - side) / 2;
+    const int y = rc.top + frameScaled(1) + (rc.bottom - rc.top - slot) / 2 + (slot - side) / 2;
+    if (factor == 1)
+        DrawIcon(dc, x, y, icon);
+    else
+        DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
 void drawEntry(const DRAWITEMSTRUCT& record) {
     const PickerSession& s = session();
     const RECT& rc = record.rcItem;
@@ -76,14 +94,12 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
             kx::upperByte(static_cast<unsigned char>(s.searchMask[0]), activeCaseMap());
         if (static_cast<unsigned char>(item.name[0]) == currentDrive) colour = kCurrentDriveColour;
     }
-    if (layout.iconX >= 0) {
-        if (const HICON icon = KXICON(item.code))
-            DrawIcon(record.hDC, layout.iconX, rc.top + 1, icon);
-    }
+    if (layout.iconX >= 0) drawIcon(record.hDC, item.code, layout.iconX, rc);
     TEXTMETRICA metrics{};
     GetTextMetricsA(record.hDC, &metrics);
     const int y = (rc.top + rc.bottom - static_cast<int>(metrics.tmHeight)) / 2;
-    TQPRINT(record.hDC, item.name, layout.nameX, y, colour, s.fieldBackColour, s.defaultFont, 1);
+    TQPRINT(record.hDC, item.name, frameScaled(layout.nameX), y, colour, s.fieldBackColour,
+            s.defaultFont, 1);
 }
 
 }  // namespace
@@ -91,7 +107,7 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
 bool measureFolderItem(LPARAM lParam) {
     auto* record = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
     if (!record || record->CtlType != ODT_LISTBOX) return false;
-    record->itemHeight = kItemHeight;
+    record->itemHeight = static_cast<UINT>(listRowHeight(session().defaultFont));
     return true;
 }
 

@@ -19,7 +19,7 @@ constexpr char kPaneClass[] = "KXLISTSTESTPANE";
 constexpr DWORD kFileListStyle = 0x50311001;
 constexpr DWORD kFolderListStyle = 0x50311051;
 constexpr DWORD kEditStyle = 0x50010080;
-constexpr DWORD kLabelStyle = 0x5000000C;
+constexpr DWORD kLabelStyle = 0x5000000C | SS_PATHELLIPSIS;
 
 LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
