@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 
 using kxtest::FixtureEntry;

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/listfill.h"

@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"

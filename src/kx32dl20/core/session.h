@@ -6,6 +6,7 @@
 #include <vector>
 #include "casemap.h"
 #include "imaging/imaging.h"
+#include "worker/worker.h"
 
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
 constexpr int kZBufferSize = 256;       // 255 characters and the terminator
@@ -113,6 +114,12 @@ struct PickerSession {
 
     // True from the start of KXPICKF to its return; a second KXPICKF meanwhile is refused.
     bool pickerRunning = false;
+
+    // The running picker's worker, from the frame's creation to its teardown; null otherwise.
+    std::unique_ptr<worker::Worker> worker;
+    // For tests: called on the worker before each job runs (it can hold the job as a drive that
+    // does not answer holds a search). Empty in the library.
+    std::function<void(worker::Lane)> workerHook;
 };
 
 // The one instance of the module.

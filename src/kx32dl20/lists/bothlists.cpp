@@ -1,0 +1,144 @@
+#include "lists/bothlists.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/session.h"
+#include "lists/filelist.h"
+#include "lists/folderlist.h"
+#include "lists/listfill.h"
+#include "lists/selection.h"
+#include "worker/worker.h"
+
+namespace {
+
+// How long the UI thread waits for a search before it shows the lists being read. Within it
+// the lists show filled, as a search on a local disk does; messages other threads send are
+// answered meanwhile.
+constexpr DWORD kShowBudget = 50;
+// The longest one slice of a fill holds the UI thread.
+constexpr DWORD kSliceBudget = 30;
+// After this long without an answer the list says that the folder does not answer.
+constexpr UINT kNoAnswerAfter = 3000;
+constexpr const char* kReadingNotice = "(reading the folder...)";
+constexpr const char* kNoAnswerNotice = "(the folder does not answer)";
+
+struct ListRequest {
+    bool folders = false;
+    bool files = false;
+    std::string searchMask;
+    std::string fileMask;
+    lists::FileListSettings settings;
+};
+
+// One listing: searched and sorted on the worker, put into the lists on the UI thread.
+class ListJob : public worker::Job {
+public:
+    explicit ListJob(ListRequest request) : request_(std::move(request)) {}
+
+    void run() noexcept override {
+        try {
+            lists::FolderScan scan;
+            if (request_.folders) {
+                scan = lists::scanFolder(request_.searchMask);
+                folders_ = lists::listFolders(scan, request_.settings.cases);
+            }
+            if (!request_.files) return;
+            // Another filter mask is searched again, so that the platform's own matching
+            // (short names included) decides.
+            if (!request_.folders || scan.pattern != request_.fileMask)
+                scan = lists::scanFolder(request_.fileMask);
+            fill_.emplace(lists::collectFiles(scan, request_.settings));
+        } catch (...) {
+            // Out of memory: the lists show what could be listed.
+            if (request_.files && !fill_) fill_.emplace(lists::FileListing{});
+        }
+    }
+
+    bool apply() override {
+        PickerSession& s = session();
+        if (!started_) {
+            started_ = true;
+            if (s.frameWindow) KillTimer(s.frameWindow, kNoAnswerTimer);
+            if (request_.folders && s.folderList) fillFolderListFrom(folders_);
+        }
+        if (fill_ && fill_->slice(kSliceBudget)) return true;
+        HWND frame = s.frameWindow;
+        trackSelection(frame);
+        return false;
+    }
+
+private:
+    ListRequest request_;
+    lists::FolderListing folders_;
+    std::optional<lists::FileListFill> fill_;
+    bool started_ = false;
+};
+
+void showWhileRead(const ListRequest& request) {
+    PickerSession& s = session();
+    if (request.folders) fillFolderListFrom(lists::folderListingWhileRead());
+    if (request.files) {
+        lists::showFileListNotice(kReadingNotice);
+        // Nothing of the folder is shown, so nothing of it is chosen.
+        clearSelectionPath();
+    }
+    SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAfter, nullptr);
+}
+
+void submit(bool folders, bool files) {
+    PickerSession& s = session();
+    ListRequest request;
+    request.folders = folders && s.folderList;
+    request.files = files;
+    request.searchMask = s.searchMask;
+    request.fileMask = s.fileMask;
+    request.settings = lists::fileListSettings();
+    auto job = std::make_unique<ListJob>(request);
+    if (!s.worker) {
+        // Outside a running picker there is no worker: listed here.
+        job->run();
+        while (job->apply()) {
+        }
+        return;
+    }
+    const std::uint32_t generation = s.worker->post(worker::Lane::lists, std::move(job));
+    if (s.worker->waitFor(worker::Lane::lists, generation, kShowBudget)) return;
+    if (s.worker->latest(worker::Lane::lists) != generation) return;
+    showWhileRead(request);
+}
+
+}  // namespace
+
+void fillFolderAndFileLists(HWND& frame) {
+    PickerSession& s = session();
+    const bool files = lists::prepareFileList();
+    if (files || s.folderList) {
+        submit(true, files);
+        return;
+    }
+    if (s.worker) s.worker->cancel(worker::Lane::lists);
+    trackSelection(frame);
+}
+
+void fillFileList(HWND& frame) {
+    PickerSession& s = session();
+    // A folder still being read is listed again whole: the new request replaces its own.
+    const bool folders = s.worker && s.worker->pending(worker::Lane::lists);
+    const bool files = lists::prepareFileList();
+    if (files || folders) {
+        submit(folders, files);
+        return;
+    }
+    if (s.worker) s.worker->cancel(worker::Lane::lists);
+    trackSelection(frame);
+}
+
+void onFolderNotAnswering() {
+    PickerSession& s = session();
+    KillTimer(s.frameWindow, kNoAnswerTimer);
+    if (s.worker && s.worker->pending(worker::Lane::lists))
+        lists::showFileListNotice(kNoAnswerNotice);
+}
