@@ -1,6 +1,7 @@
 #include "keypaths.h"
 
 #include "startspec.h"
+#include "textops.h"
 
 namespace kx {
 
@@ -14,6 +15,15 @@ std::string indexFileIn(std::string_view folder, std::string_view name) {
     std::string path(folder);
     path += name;
     return path;
+}
+
+std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
+                        std::string_view fileMask) {
+    if (!listedIndexFile.empty()) return maskFolder(searchMask);
+    std::string folder;
+    std::string name;
+    TQSPLITN(fileMask, folder, name);
+    return folder;
 }
 
 }  // namespace kx

@@ -85,12 +85,18 @@ private:
             // The picture's own size, as a probe of the whole conversion would report it.
             info_.width = gif.pictureWidth();
             info_.height = gif.pictureHeight();
+        } else if (!request_.natural) {
+            // Fitted: one call probes and decodes, scaled by the decoder where it can.
+            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight);
         } else {
             PX_FileInfo(request_.path.c_str(), &info_, 1);
         }
         const int w = info_.width;
         const int h = info_.height;
-        if (w <= 0 || h <= 0) return;
+        if (w <= 0 || h <= 0) {
+            PX_FreeBitmap(&bitmap_);
+            return;
+        }
 
         int left = 0, top = 0, width = 0, height = 0;
         if (request_.natural) {
@@ -101,10 +107,15 @@ private:
         }
         dest_ = RECT{left, top, left + width, top + height};
 
-        PX_InitBitmap(&bitmap_, paneWidth, paneHeight, 24);
-        const int loaded =
-            request_.gif ? gif.load(bitmap_) : PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1);
-        if (loaded <= 0 || !(bitmap_.flags & kPxLoadedBit)) {
+        if (request_.gif || request_.natural) {
+            PX_InitBitmap(&bitmap_, paneWidth, paneHeight, 24);
+            if (request_.gif) {
+                gif.load(bitmap_);
+            } else {
+                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1);
+            }
+        }
+        if (!(bitmap_.flags & kPxLoadedBit)) {
             PX_FreeBitmap(&bitmap_);
             return;
         }
