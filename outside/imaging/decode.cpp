@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "exifthumb.h"
 #include "placement.h"
 
 namespace kx::imaging {
@@ -104,6 +105,68 @@ std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, 
     picture.dib = createDib(picture.width, picture.height);
     if (!picture.dib) return std::nullopt;
     orientInto(stored.data(), scaledWidth, scaledHeight, orientation,
+               static_cast<std::uint8_t*>(picture.dib.bits()));
+    return picture;
+}
+
+std::optional<DecodedPicture> decodeThumbnail(const char* path) {
+    // The EXIF block is one marker segment, at most 64 KB, near the start of the file.
+    constexpr DWORD kThumbnailSearch = 2 * 65536;
+    ComApartment apartment;
+    if (!apartment.usable()) return std::nullopt;
+    wic::CheckedFile checked;
+    if (!wic::checkPictureFile(path, checked) || checked.header.format != ImageFormat::Jpeg)
+        return std::nullopt;
+    std::vector<std::uint8_t> head;
+    {
+        wic::FileHandle file(CreateFileA(path, GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.valid()) return std::nullopt;
+        head.resize(kThumbnailSearch);
+        DWORD read = 0;
+        if (!ReadFile(file.get(), head.data(), kThumbnailSearch, &read, nullptr))
+            return std::nullopt;
+        head.resize(read);
+    }
+    kx::ExifThumbnail where;
+    if (!kx::findExifThumbnail(head.data(), head.size(), where)) return std::nullopt;
+
+    auto factory = wic::createFactory();
+    ComPtr<IWICStream> stream;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    if (!factory || FAILED(factory->CreateStream(stream.put())) ||
+        FAILED(stream->InitializeFromMemory(head.data() + where.offset, DWORD(where.size))) ||
+        FAILED(factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, decoder.put())) ||
+        FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand)) ||
+        FAILED(decoder->GetFrame(0, frame.put()))) {
+        return std::nullopt;
+    }
+    UINT width = 0, height = 0;
+    if (FAILED(frame->GetSize(&width, &height)) || !pictureSizeAllowed(width, height)) {
+        return std::nullopt;
+    }
+    // Both as stored: the EXIF turn applies to the thumbnail as to the picture.
+    if (!kx::sameAspect(checked.header.width, checked.header.height, width, height)) {
+        return std::nullopt;
+    }
+    const int orientation = checked.orientation;
+    const bool swap = orientationSwapsSides(orientation);
+    DecodedPicture picture;
+    picture.stamp = checked.stamp;
+    picture.width = std::int32_t(swap ? height : width);
+    picture.height = std::int32_t(swap ? width : height);
+    picture.pictureWidth = std::int32_t(swap ? checked.header.height : checked.header.width);
+    picture.pictureHeight = std::int32_t(swap ? checked.header.width : checked.header.height);
+    picture.fileBitsPerPixel = 24;
+    picture.dib = createDib(picture.width, picture.height);
+    if (!picture.dib) return std::nullopt;
+    const std::size_t packed = std::size_t(width) * 3;
+    std::vector<std::uint8_t> stored(packed * height);
+    const wic::PixelTarget target{stored.data(), 0, std::ptrdiff_t(packed), false};
+    if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target)) return std::nullopt;
+    orientInto(stored.data(), width, height, orientation,
                static_cast<std::uint8_t*>(picture.dib.bits()));
     return picture;
 }

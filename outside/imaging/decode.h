@@ -73,6 +73,11 @@ struct DecodedPicture {
 // fitted into the box.
 std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth = 0, int boxHeight = 0);
 
+// The thumbnail of a JPEG's EXIF block, shown as the picture would be (EXIF turn applied),
+// when its aspect is the picture's within 1 %; pictureWidth and pictureHeight hold the
+// picture's own size. nullopt when there is none, or another shape, or it cannot be read.
+std::optional<DecodedPicture> decodeThumbnail(const char* path);
+
 // The frame (width x height as stored, shown under orientation) decoded by its decoder's own
 // scaling to cover the picture fitted into the box; nullopt when the decoder offers none, the
 // picture needs no reduction, or the scaled decode fails.

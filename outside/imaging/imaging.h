@@ -49,6 +49,11 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
 // nothing new).
 int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                         int boxHeight);
+// The thumbnail a JPEG's EXIF block carries, when it has the picture's aspect within 1 %,
+// loaded as PX_LoadBitmapFitted loads the picture (info: the picture's own size); it shows
+// at once while the picture decodes. 0 when there is none.
+int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                     int boxHeight);
 // Loads a block of width x height R, G, B pixels (rows top-down, no padding), as the GIF
 // conversion makes it, the way PX_LoadBitmap loads a file: 1 with kPxLoadedBit set, 0 on
 // failure (the record then holds nothing). The block is copied; the caller keeps it.

@@ -61,8 +61,11 @@ public:
     }
 
     // Puts what was decoded into the pane's state (when anything was); the pane owns it then.
+    // It replaces what an early result of the same request showed.
     void show(PickerSession& s, HWND pane) {
         s.previewInfo = info_;
+        TQDELETEOBJECT(s.previewPalette);
+        PX_FreeBitmap(&s.previewBitmap);
         if (!(bitmap_.flags & kPxLoadedBit)) return;
         s.previewBitmap = bitmap_;
         bitmap_ = PXBITMAP{};
@@ -86,27 +89,17 @@ private:
             info_.width = gif.pictureWidth();
             info_.height = gif.pictureHeight();
         } else if (!request_.natural) {
+            showThumbnailFirst();
             // Fitted: one call probes and decodes, scaled by the decoder where it can.
             PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight);
         } else {
             PX_FileInfo(request_.path.c_str(), &info_, 1);
         }
-        const int w = info_.width;
-        const int h = info_.height;
-        if (w <= 0 || h <= 0) {
+        if (info_.width <= 0 || info_.height <= 0) {
             PX_FreeBitmap(&bitmap_);
             return;
         }
-
-        int left = 0, top = 0, width = 0, height = 0;
-        if (request_.natural) {
-            const kx::Box box = kx::naturalPlacement(w, h, paneWidth, paneHeight);
-            left = box.left, top = box.top, width = box.width, height = box.height;
-        } else {
-            KXICONISE(w, h, paneWidth, paneHeight, left, top, width, height);
-        }
-        dest_ = RECT{left, top, left + width, top + height};
-
+        place();
         if (request_.gif || request_.natural) {
             PX_InitBitmap(&bitmap_, paneWidth, paneHeight, 24);
             if (request_.gif) {
@@ -122,6 +115,31 @@ private:
         // Fitted, the whole bitmap: for a GIF that is the picture already fitted to the pane.
         source_ = request_.natural ? RECT{0, 0, paneWidth, paneHeight}
                                    : RECT{0, 0, bitmap_.width, bitmap_.height};
+    }
+
+    // Where the picture goes in the pane, from its own size.
+    void place() {
+        const int w = info_.width, h = info_.height;
+        const int paneWidth = request_.paneWidth, paneHeight = request_.paneHeight;
+        int left = 0, top = 0, width = 0, height = 0;
+        if (request_.natural) {
+            const kx::Box box = kx::naturalPlacement(w, h, paneWidth, paneHeight);
+            left = box.left, top = box.top, width = box.width, height = box.height;
+        } else {
+            KXICONISE(w, h, paneWidth, paneHeight, left, top, width, height);
+        }
+        dest_ = RECT{left, top, left + width, top + height};
+    }
+
+    // A JPEG's own thumbnail of the same shape shows at once; the decoded picture replaces it.
+    void showThumbnailFirst() {
+        auto early = std::make_unique<PictureJob>(request_);
+        if (PX_LoadThumbnail(request_.path.c_str(), &early->info_, &early->bitmap_,
+                             request_.paneWidth, request_.paneHeight) <= 0)
+            return;
+        early->place();
+        early->source_ = RECT{0, 0, early->bitmap_.width, early->bitmap_.height};
+        deliverEarly(std::move(early));
     }
 
     PictureRequest request_;

@@ -37,6 +37,14 @@ struct Shared {
     ~Shared() {
         if (posted) CloseHandle(posted);
     }
+    // Lets a running job hand over a first result under its own lane and generation.
+    static void allowEarly(Job& job, std::function<void(std::unique_ptr<Job>)> deliver) {
+        job.early_ = std::move(deliver);
+    }
+    static void stamp(Job& job, const Job& as) {
+        job.lane_ = as.lane_;
+        job.generation_ = as.generation_;
+    }
 };
 
 namespace {
@@ -96,6 +104,11 @@ DWORD WINAPI threadMain(void* parameter) {
             lane.running = job->generation();
         }
         if (shared.hook) shared.hook(static_cast<Lane>(start.lane));
+        const Job& running = *job;
+        Shared::allowEarly(*job, [&shared, &lane, &running](std::unique_ptr<Job> early) {
+            Shared::stamp(*early, running);
+            deliver(shared, lane, std::move(early));
+        });
         job->run();
         deliver(shared, lane, std::move(job));
         const Locked locked(shared);

@@ -30,10 +30,19 @@ public:
     Lane lane() const { return lane_; }
     std::uint32_t generation() const { return generation_; }
 
+protected:
+    // From run(): hands a first result over before this one ends (a small picture shown while
+    // the big one decodes). Applied as this job would be; dropped outside a worker.
+    void deliverEarly(std::unique_ptr<Job> early) {
+        if (early_) early_(std::move(early));
+    }
+
 private:
     friend class Worker;
+    friend struct Shared;
     Lane lane_ = Lane::lists;
     std::uint32_t generation_ = 0;
+    std::function<void(std::unique_ptr<Job>)> early_;
 };
 
 struct Shared;
