@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "core/session.h"
+#include "indexfile.h"
 #include "folders.h"
 #include "imaging_fixtures.h"
 #include "pixels.h"
@@ -288,6 +290,36 @@ TEST_F(StuckFolderTest, ShowsAtOnceMarkedAsReadAndFillsWhenTheSearchEnds) {
     EXPECT_EQ(pathFilled, expectedPath);
     EXPECT_EQ(result.chosenPath, expectedPath);
     EXPECT_NE(GetFileAttributesA(result.chosenPath.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(StuckFolderTest, IndexFileReadWhileHeldShowsReadingThenItsKeys) {
+    std::string image;
+    ASSERT_TRUE(kx::buildIndexImage({"beta", "alpha"}, image));
+    const std::string index = folder.write("CLIENTS.KXI", image);
+    std::string setting = index;
+    settings::pickInFile(setting, 1);
+    Gate gate;
+    session().workerHook = gate.hook(true, false);
+    std::string whileRead;
+    std::vector<std::string> keys;
+    PickerScript script;
+    script.then([&] {
+        whileRead = kxtest::listText(session().fileList, 0);
+        SetEvent(gate.open);
+    });
+    script.then(
+        [&] {
+            for (int i = 0; i < kxtest::listCount(session().fileList); ++i)
+                keys.push_back(kxtest::listText(session().fileList, i));
+        },
+        200);
+    script.click(1);
+    kxtest::runPicker(request(), "", script);
+    std::string empty;
+    settings::pickInFile(empty, 1);
+    EXPECT_EQ(whileRead, "(reading the folder...)");
+    EXPECT_EQ(keys, (std::vector<std::string>{"alpha", "beta "}));
+    EXPECT_EQ(session().listedIndexFile, index);
 }
 
 TEST_F(StuckFolderTest, ButtonEndsThePickerWhileTheSearchIsHeld) {

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
+#include "lists/indexlist.h"
 #include "lists/listfill.h"
 #include "lists/selection.h"
 #include "worker/worker.h"
@@ -28,6 +29,7 @@ constexpr const char* kNoAnswerNotice = "(the folder does not answer)";
 struct ListRequest {
     bool folders = false;
     bool files = false;
+    std::string indexFile;  // the file list's keys come from here when set
     std::string searchMask;
     std::string fileMask;
     lists::FileListSettings settings;
@@ -46,6 +48,10 @@ public:
                 folders_ = lists::listFolders(scan, request_.settings.cases);
             }
             if (!request_.files) return;
+            if (!request_.indexFile.empty()) {
+                index_.emplace(lists::readIndexKeys(request_.indexFile));
+                return;
+            }
             // Another filter mask is searched again, so that the platform's own matching
             // (short names included) decides.
             if (!request_.folders || scan.pattern != request_.fileMask)
@@ -63,6 +69,7 @@ public:
             started_ = true;
             if (s.frameWindow) KillTimer(s.frameWindow, kNoAnswerTimer);
             if (request_.folders && s.folderList) fillFolderListFrom(folders_);
+            if (index_) lists::fillFileListFromIndex(request_.indexFile, std::move(*index_));
         }
         if (fill_ && fill_->slice(kSliceBudget)) return true;
         HWND frame = s.frameWindow;
@@ -74,6 +81,7 @@ private:
     ListRequest request_;
     lists::FolderListing folders_;
     std::optional<lists::FileListFill> fill_;
+    std::optional<lists::IndexKeys> index_;
     bool started_ = false;
 };
 
@@ -88,11 +96,12 @@ void showWhileRead(const ListRequest& request) {
     SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAfter, nullptr);
 }
 
-void submit(bool folders, bool files) {
+void submit(bool folders, const lists::FileListSource& source) {
     PickerSession& s = session();
     ListRequest request;
     request.folders = folders && s.folderList;
-    request.files = files;
+    request.files = source.folder || source.readIndex;
+    if (source.readIndex) request.indexFile = source.indexFile;
     request.searchMask = s.searchMask;
     request.fileMask = s.fileMask;
     request.settings = lists::fileListSettings();
@@ -114,9 +123,9 @@ void submit(bool folders, bool files) {
 
 void fillFolderAndFileLists(HWND& frame) {
     PickerSession& s = session();
-    const bool files = lists::prepareFileList();
-    if (files || s.folderList) {
-        submit(true, files);
+    const lists::FileListSource source = lists::prepareFileList();
+    if (source.folder || source.readIndex || s.folderList) {
+        submit(true, source);
         return;
     }
     if (s.worker) s.worker->cancel(worker::Lane::lists);
@@ -127,9 +136,9 @@ void fillFileList(HWND& frame) {
     PickerSession& s = session();
     // A folder still being read is listed again whole: the new request replaces its own.
     const bool folders = s.worker && s.worker->pending(worker::Lane::lists);
-    const bool files = lists::prepareFileList();
-    if (files || folders) {
-        submit(folders, files);
+    const lists::FileListSource source = lists::prepareFileList();
+    if (source.folder || source.readIndex || folders) {
+        submit(folders, source);
         return;
     }
     if (s.worker) s.worker->cancel(worker::Lane::lists);

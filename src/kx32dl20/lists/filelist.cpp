@@ -83,20 +83,30 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     return listing;
 }
 
-bool prepareFileList() {
+FileListSource prepareFileList() {
     PickerSession& s = session();
     KXCURSORWAIT();
     s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
     std::string choice = s.filterMask;
     settings::filterChoice(choice, 1);
 
-    std::string indexFile;
-    settings::pickInFile(indexFile, 0);
-    if (indexFile.empty()) return true;
+    FileListSource source;
+    settings::pickInFile(source.indexFile, 0);
+    if (source.indexFile.empty()) return source;
+    source.folder = false;
+    source.readIndex = indexFileToRead(s, source.indexFile);
+    if (!source.readIndex) {
+        std::optional<RedrawPause> pause;
+        setExtentUndrawn(s.fileList, kDefaultExtent, pause);
+    }
+    return source;
+}
+
+void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys) {
+    PickerSession& s = session();
     std::optional<RedrawPause> pause;
-    fillFromIndexFile(s, indexFile, pause);
+    fillFromIndexKeys(s, indexFile, std::move(keys), pause);
     setExtentUndrawn(s.fileList, kDefaultExtent, pause);
-    return false;
 }
 
 void FileListFill::begin() {

@@ -32,9 +32,19 @@ struct FileListing {
 // The entries of scan that pass the attribute test and the extension lists, as listed.
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings);
 
-// Sets fileMask and the filter-choice setting and fills the list from the index file when the
-// host set one; true when the folder is to be listed instead.
-bool prepareFileList();
+struct IndexKeys;
+
+// What the file list shows: the folder, or the host's index file (read again, or kept).
+struct FileListSource {
+    bool folder = true;
+    std::string indexFile;
+    bool readIndex = false;
+};
+// Sets fileMask and the filter-choice setting and records the index file as the last listed;
+// an index listing the list holds already stays as it is.
+FileListSource prepareFileList();
+// Puts an index file's keys into the list.
+void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys);
 
 // Putting one listing into the file list, at most a slice of time at once. The list does not
 // repaint until the fill ends.
