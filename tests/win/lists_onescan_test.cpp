@@ -76,7 +76,7 @@ protected:
         if (oneVisit) {
             fillFolderAndFileLists(frame);
         } else {
-            fillFolderList();
+            kxtest::fillFolderListAlone();
             fillFileList(frame);
         }
         Lists got;

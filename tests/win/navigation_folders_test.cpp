@@ -37,7 +37,7 @@ protected:
         s().currentFolderName = current;
         s().filterMask = "*.*";
         HWND frame = frame_->frame;
-        fillFolderList();
+        kxtest::fillFolderListAlone();
         fillFileList(frame);
         trackSelection(frame);
     }

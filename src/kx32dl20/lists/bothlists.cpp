@@ -20,7 +20,7 @@ namespace {
 // answered meanwhile.
 constexpr DWORD kShowBudget = 50;
 // The longest one slice of a fill holds the UI thread.
-constexpr DWORD kSliceBudget = 30;
+constexpr DWORD kSliceBudget = 25;
 // After this long without an answer the list says that the folder does not answer.
 constexpr UINT kNoAnswerAfter = 3000;
 constexpr const char* kReadingNotice = "(reading the folder...)";

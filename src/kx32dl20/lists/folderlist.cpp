@@ -79,11 +79,6 @@ FolderListing folderListingWhileRead() {
 
 }  // namespace lists
 
-void fillFolderList() {
-    const PickerSession& s = session();
-    fillFolderListFrom(lists::listFolders(lists::scanFolder(s.searchMask), activeCaseMap()));
-}
-
 void fillFolderListFrom(const lists::FolderListing& listing) {
     PickerSession& s = session();
     const kx::CaseMap& cases = activeCaseMap();

@@ -23,8 +23,6 @@ FolderListing folderListingWhileRead();
 
 }  // namespace lists
 
-// Searches searchMask and fills the list from it, on the calling thread.
-void fillFolderList();
 void fillFolderListFrom(const lists::FolderListing& listing);
 // Releases the shared white background of the folder entries.
 void releaseItemBackground();
