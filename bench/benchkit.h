@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout.h"
 #include "platform/outside.h"
 
 namespace benchkit {
@@ -46,8 +47,9 @@ struct ListWindow {
     ListWindow() {
         frame = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "bench", WS_POPUP | WS_VISIBLE, 40, 40,
                                 463, 246, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-        list = CreateWindowExA(0, "LISTBOX", "", kFileListStyle, 12, 26, 180,
-                               164 + GetSystemMetrics(SM_CYHSCROLL), frame,
+        // The picker's file list: its height holds the horizontal scroll bar.
+        list = CreateWindowExA(0, "LISTBOX", "", kFileListStyle, kx::kFileList.left,
+                               kx::kFileList.top, kx::kFileList.width, kx::kFileList.height, frame,
                                reinterpret_cast<HMENU>(1), GetModuleHandleA(nullptr), nullptr);
         SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(TQDEFAULTFONT()), FALSE);
         pump();
@@ -275,7 +277,8 @@ struct FloorWindow {
             return window;
         };
         child("STATIC", WS_CHILD | WS_VISIBLE, 13, 9, 100, 14, 10);
-        files = child("LISTBOX", 0x50311001, 12, 26, 180, 164 + GetSystemMetrics(SM_CYHSCROLL), 1);
+        files = child("LISTBOX", 0x50311001, kx::kFileList.left, kx::kFileList.top,
+                      kx::kFileList.width, kx::kFileList.height, 1);
         child("STATIC", WS_CHILD | WS_VISIBLE, 207, 9, 100, 14, 11);
         folders = child("LISTBOX", 0x50311001, 206, 26, 135, 164, 2);
         child("COMBOBOX", 0x50210003, 11, 211, 182, 104, 3);

@@ -27,6 +27,7 @@
 #include "core/session.h"
 #include "indexapi.h"
 #include "kx32dl20.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 
 namespace {

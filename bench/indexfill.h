@@ -8,6 +8,7 @@
 #include "api/settings.h"
 #include "benchkit.h"
 #include "core/session.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "platform/outside.h"
 

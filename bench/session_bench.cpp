@@ -24,6 +24,7 @@
 #include "core/session.h"
 #include "indexfile.h"
 #include "kx32dl20.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "picker/kxpickf.h"
 #include "platform/outside.h"

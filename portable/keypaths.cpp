@@ -1,6 +1,7 @@
 #include "keypaths.h"
 
 #include "startspec.h"
+#include "textops.h"
 
 namespace kx {
 namespace {
@@ -72,6 +73,15 @@ bool keyIsListable(std::string_view key) {
         ++depth;
     }
     return true;
+}
+
+std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
+                        std::string_view fileMask) {
+    if (!listedIndexFile.empty()) return maskFolder(searchMask);
+    std::string folder;
+    std::string name;
+    TQSPLITN(fileMask, folder, name);
+    return folder;
 }
 
 }  // namespace kx

@@ -23,4 +23,10 @@ std::string indexFileIn(std::string_view folder, std::string_view name);
 // NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension, in any case).
 bool keyIsListable(std::string_view key);
 
+// The folder, trailing separator kept, that every file-list entry's path starts with: the
+// searched folder for the keys of an index file (the filter that chose it is no part of their
+// paths), else the folder of the file mask.
+std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
+                        std::string_view fileMask);
+
 }  // namespace kx

@@ -76,6 +76,42 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
     }
 }
 
+int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                        int boxHeight) {
+    if (!info || !bitmap) return 0;
+    try {
+        PX_FreeBitmap(bitmap);
+        auto picture = kx::imaging::decodePicture(path, boxWidth, boxHeight);
+        if (!picture) return 0;
+        info->width = picture->pictureWidth;
+        info->height = picture->pictureHeight;
+        info->bitsPerPixel = picture->fileBitsPerPixel;
+        adopt(*bitmap, *picture);
+        addReduced(*bitmap, boxWidth, boxHeight);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                     int boxHeight) {
+    if (!info || !bitmap) return 0;
+    try {
+        PX_FreeBitmap(bitmap);
+        auto picture = kx::imaging::decodeThumbnail(path);
+        if (!picture) return 0;
+        info->width = picture->pictureWidth;
+        info->height = picture->pictureHeight;
+        info->bitsPerPixel = picture->fileBitsPerPixel;
+        adopt(*bitmap, *picture);
+        addReduced(*bitmap, boxWidth, boxHeight);
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bitmap) {
     if (!bitmap) return 0;
     const int boxWidth = bitmap->width, boxHeight = bitmap->height;

@@ -59,15 +59,30 @@ DibSection createDib(std::int32_t width, std::int32_t height);
 
 struct DecodedPicture {
     wic::FileStamp stamp;
-    std::int32_t width = 0;  // as shown (after any EXIF turn)
+    std::int32_t width = 0;  // of the DIB, as shown (after any EXIF turn)
     std::int32_t height = 0;
+    std::int32_t pictureWidth = 0;   // the picture's own size as shown; more than the DIB's
+    std::int32_t pictureHeight = 0;  // when its decoder scaled it down
     std::int32_t fileBitsPerPixel = 0;
     DibSection dib;
 };
 
 // Checks the file's own header against the pixel limit, then decodes frame 0. nullopt for
-// files that are refused, unknown or broken.
-std::optional<DecodedPicture> decodePicture(const char* path);
+// files that are refused, unknown or broken. Given a box, a decoder that offers scaled
+// decoding decodes straight to the least size it can make that still covers the picture
+// fitted into the box.
+std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth = 0, int boxHeight = 0);
+
+// The thumbnail of a JPEG's EXIF block, shown as the picture would be (EXIF turn applied),
+// when its aspect is the picture's within 1 %; pictureWidth and pictureHeight hold the
+// picture's own size. nullopt when there is none, or another shape, or it cannot be read.
+std::optional<DecodedPicture> decodeThumbnail(const char* path);
+
+// The frame (width x height as stored, shown under orientation) decoded by its decoder's own
+// scaling to cover the picture fitted into the box; nullopt when the decoder offers none, the
+// picture needs no reduction, or the scaled decode fails.
+std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, UINT height,
+                                           int orientation, int boxWidth, int boxHeight);
 
 // The last probed picture, kept so that the load that follows does not decode again.
 void keepDecoded(DecodedPicture picture);

@@ -42,6 +42,18 @@ int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
 // picture's size, 0 on failure (the record then holds nothing). bitsPerPixel is 0 (the
 // file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R).
 int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder);
+// Probes and loads in one: the picture as PX_LoadBitmap loads it, shown fitted into a
+// boxWidth x boxHeight box. Where the decoder offers scaled decoding the picture is decoded
+// straight to about the fitted size; the bitmap then holds that, and info the picture's own
+// size and depth. Returns 1 with kPxLoadedBit set, 0 on failure (both records then hold
+// nothing new).
+int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                        int boxHeight);
+// The thumbnail a JPEG's EXIF block carries, when it has the picture's aspect within 1 %,
+// loaded as PX_LoadBitmapFitted loads the picture (info: the picture's own size); it shows
+// at once while the picture decodes. 0 when there is none.
+int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                     int boxHeight);
 // Loads a block of width x height R, G, B pixels (rows top-down, no padding), as the GIF
 // conversion makes it, the way PX_LoadBitmap loads a file: 1 with kPxLoadedBit set, 0 on
 // failure (the record then holds nothing). The block is copied; the caller keeps it.

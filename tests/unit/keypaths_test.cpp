@@ -84,4 +84,25 @@ TEST(KeyPaths, OnlyKeysNamingAnEntryInsideTheFolderAreListable) {
     }
 }
 
+TEST(KeyPaths, EntriesStartWithTheFolderOfWhatIsListed) {
+    struct Row {
+        const char* name;
+        const char* indexFile;
+        const char* searchMask;
+        const char* fileMask;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"files of the folder", "", "C:\\PICS\\*.*", "C:\\PICS\\*.JPG", "C:\\PICS\\"},
+        {"keys: the searched folder, not the filter's", "C:\\PICS\\LISTS\\C.KXI", "C:\\PICS\\*.*",
+         "C:\\PICS\\LISTS\\*.KXI", "C:\\PICS\\"},
+        {"drive root", "", "D:\\*.*", "D:\\*.*", "D:\\"},
+        {"relative mask", "", "*.*", "*.TXT", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::entryFolder(row.indexFile, row.searchMask, row.fileMask), row.expected);
+    }
+}
+
 }  // namespace

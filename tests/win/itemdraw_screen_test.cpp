@@ -101,7 +101,7 @@ TEST(FolderListScreen, CurrentDriveIsDarkRedAndMovesWithNavigation) {
     s.searchMask = dir.path() + "*.*";
     s.currentFolderName = "screen";
     s.filterMask = "*.*";
-    fillFolderList();
+    kxtest::fillFolderListAlone();
     kxtest::ListFrame::pump();
     UpdateWindow(frame.folderList);
 

@@ -13,7 +13,10 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
+#include "lists/listfill.h"
+#include "scripted.h"
 
 using kxtest::FixtureEntry;
 using kxtest::TempFolder;
@@ -362,6 +365,48 @@ TEST_F(FileListTest, FillLeavesTheListRepaintingAgain) {
     // A list whose redraw stayed off would not invalidate itself for a new entry.
     SendMessageA(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("c.txt"));
     EXPECT_TRUE(GetUpdateRect(list(), &update, FALSE));
+}
+
+}  // namespace
+
+namespace {
+
+// A fill cut into the smallest slices gives the list one fill gives: entries, names, the
+// prefix's selection, focus and the scrollable width.
+TEST_F(FileListTest, FillInSlicesGivesTheListOfOneFill) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 1500; ++i) files.push_back("n" + std::to_string(i * 7919 % 1500) + ".txt");
+    const TempFolder dir = kxtest::makeFolder("slices", {});
+    for (const auto& f : files) {
+        const HANDLE h = CreateFileA((dir.path() + f).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    s().resultPrefix = dir.path() + "n1234.txt";
+    s().hasResultPrefix = -1;
+    fill(dir.path());
+    const Names once = entries();
+    const LRESULT selectedOnce = selected();
+    const int extentOnce = extent();
+    ASSERT_EQ(once.size(), files.size());
+    ASSERT_EQ(kxtest::listText(list(), static_cast<int>(selectedOnce)), "n1234.txt");
+
+    SendMessageA(list(), LB_RESETCONTENT, 0, 0);
+    SendMessageA(list(), LB_SETHORIZONTALEXTENT, 0, 0);
+    SetFocus(frame_->frame);
+    lists::FolderScan scan = lists::scanFolder(dir.path() + "*.*");
+    lists::FileListFill sliced(lists::collectFiles(scan, lists::fileListSettings()));
+    int slices = 1;
+    while (sliced.slice(0)) {
+        ++slices;
+        EXPECT_LT(kxtest::listCount(list()), static_cast<int>(files.size()));
+    }
+    EXPECT_GT(slices, 3) << "a slice ends once its time is spent";
+    EXPECT_EQ(entries(), once);
+    EXPECT_EQ(selected(), selectedOnce);
+    EXPECT_EQ(extent(), extentOnce);
+    EXPECT_EQ(GetFocus(), list());
 }
 
 }  // namespace

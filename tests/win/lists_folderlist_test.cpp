@@ -58,7 +58,7 @@ protected:
     void fill(const std::string& folder, const std::string& current) {
         s().searchMask = folder + "*.*";
         s().currentFolderName = current;
-        fillFolderList();
+        kxtest::fillFolderListAlone();
     }
     Names entries() const { return kxtest::listTexts(list()); }
     Names folderEntries() const {
@@ -157,7 +157,7 @@ TEST_F(FolderListTest, NothingFoundLeavesOnlyDrivesAndSelectsNothing) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         s().searchMask = row.mask;
-        fillFolderList();
+        kxtest::fillFolderListAlone();
         EXPECT_EQ(entries(), driveEntries(s().driveLetters));
         EXPECT_EQ(selected(), LB_ERR);  // one past the last entry selects nothing
         EXPECT_EQ(folderNames(), (Names{"..", "kept"}));

@@ -12,6 +12,7 @@
 #include "folders.h"
 #include "indexfile.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 
 using kxtest::TempFolder;

@@ -12,6 +12,7 @@
 #include "folders.h"
 #include "listframe.h"
 #include "searchcount.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/listfill.h"
@@ -76,7 +77,7 @@ protected:
         if (oneVisit) {
             fillFolderAndFileLists(frame);
         } else {
-            fillFolderList();
+            kxtest::fillFolderListAlone();
             fillFileList(frame);
         }
         Lists got;

@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "listframe.h"
+#include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"
@@ -36,7 +37,7 @@ protected:
         s().currentFolderName = current;
         s().filterMask = "*.*";
         HWND frame = frame_->frame;
-        fillFolderList();
+        kxtest::fillFolderListAlone();
         fillFileList(frame);
         trackSelection(frame);
     }

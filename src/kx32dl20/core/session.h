@@ -7,6 +7,7 @@
 #include "casemap.h"
 #include "imaging/imaging.h"
 #include "layout.h"
+#include "worker/worker.h"
 
 struct PickRequest;
 
@@ -139,6 +140,12 @@ struct PickerSession {
     // claimed and released with interlocked operations, so of two threads calling at once one
     // runs its picker and the other is refused, as a nested call is.
     LONG pickerThread = 0;
+
+    // The running picker's worker, from the frame's creation to its teardown; null otherwise.
+    std::unique_ptr<worker::Worker> worker;
+    // For tests: called on the worker before each job runs (it can hold the job as a drive that
+    // does not answer holds a search). Empty in the library.
+    std::function<void(worker::Lane)> workerHook;
 };
 
 // The one instance of the module.

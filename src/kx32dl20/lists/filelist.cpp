@@ -4,89 +4,26 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "api/settings.h"
-#include "casemap.h"
 #include "core/casetable.h"
 #include "core/session.h"
 #include "filemask.h"
 #include "filerules.h"
 #include "lists/indexlist.h"
-#include "lists/listfill.h"
 #include "platform/outside.h"
 #include "startspec.h"
 
+namespace lists {
 namespace {
 
 constexpr int kDefaultExtent = 184;
-
-// Collects the names of the entries of the folder's "*.*" scan that the filter mask matches and
-// that pass into names[1..]; names[0] stays empty. In name mode 2 the names of a mask of several
-// patterns keep their extensions and none is hidden: one hidden extension could not name the
-// files of every pattern.
-void collectFiles(PickerSession& s, const lists::FolderScan& scan, std::string_view maskName,
-                  std::vector<std::string>& names) {
-    std::string excluded;
-    std::string included;
-    settings::pickFilter(excluded, 0);
-    settings::useFilter(included, 0);
-    const kx::CaseMap& cases = activeCaseMap();
-    const kx::FileMask mask(maskName, cases);
-    const bool withoutExtension = s.nameMode == 2 && !mask.severalPatterns();
-    if (s.nameMode == 2 && !withoutExtension) s.hiddenExtension.clear();
-
-    for (const lists::FoundEntry& entry : scan.entries) {
-        std::string_view name(entry.name);
-        if (name.empty() || name.front() == '.') continue;
-        if (!kx::fileAttributesAccepted(entry.attributes)) continue;
-        if (!mask.matches(name, entry.shortName)) continue;
-        if (!kx::fileExtensionAccepted(name, excluded, included, cases)) continue;
-        if (withoutExtension) {
-            const int dot = TQINSTRB(-1, name, ".");
-            if (dot > 0) {
-                s.hiddenExtension.assign(name.substr(static_cast<size_t>(dot) - 1));
-                name = name.substr(0, static_cast<size_t>(dot) - 1);
-            }
-            names.emplace_back(name);
-        } else if (s.nameMode == 2) {
-            names.emplace_back(name);
-        } else {
-            names.push_back(kx::lowerCase(name, cases));
-        }
-    }
-}
-
-// Widths of the listed names in the list's font. A big folder measured name by name costs more
-// than its whole listing, so with a single-byte code page each name is summed from a table of
-// the 256 byte widths: there a text's extent is the sum of its characters' advances.
-class NameWidths {
-public:
-    NameWidths(const TQTextMeasure& measure, size_t count) : measure_(measure) {
-        CPINFO info{};
-        byTable_ = count > kTableBytes && GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1;
-        if (!byTable_) return;
-        for (size_t b = 1; b < kTableBytes; ++b) {
-            const char c = static_cast<char>(b);
-            table_[b] = measure_.width(std::string_view(&c, 1));
-        }
-    }
-    int width(const std::string& name) const {
-        if (!byTable_) return measure_.width(name);
-        int sum = 0;
-        for (const char c : name) sum += table_[static_cast<unsigned char>(c)];
-        return sum;
-    }
-
-private:
-    static constexpr size_t kTableBytes = 256;
-    const TQTextMeasure& measure_;
-    bool byTable_ = false;
-    int table_[kTableBytes] = {};
-};
+// A clock read costs little, but not nothing: the slice's time is looked at every so many
+// entries.
+constexpr std::size_t kEntriesBetweenClockReads = 256;
 
 bool isResultPrefix(const PickerSession& s, const std::string& folder, const std::string& name) {
     const std::string& prefix = s.resultPrefix;
@@ -95,56 +32,12 @@ bool isResultPrefix(const PickerSession& s, const std::string& folder, const std
            prefix.compare(folder.size(), std::string::npos, name) == 0;
 }
 
-// Returns the horizontal extent: the widest listed name, or the default when none passed. The
-// folder is searched for "*.*" and the mask matched in memory, so the search the folder list
-// just made of the same folder serves whatever the mask.
-int fillFromFolder(PickerSession& s, const lists::FolderScan* done) {
-    RESETLISTBOX(s.fileList);
-    std::string folder;
-    std::string maskName;
-    TQSPLITN(s.fileMask, folder, maskName);
-
-    std::vector<std::string> names(1);
-    names.reserve(std::max<size_t>(s.fileNames.size(), 64));
-    const std::string allFiles = folder + "*.*";
-    if (done && done->pattern == allFiles) {
-        collectFiles(s, *done, maskName, names);
-    } else {
-        collectFiles(s, lists::scanFolder(allFiles), maskName, names);
-    }
-    // Nothing passed: fileNames keeps what it held, nothing is selected.
-    if (names.size() == 1) return kDefaultExtent;
-
-    kx::sortFileNames(names);
-    s.fileNames = std::move(names);
-    const size_t count = s.fileNames.size() - 1;
-
-    size_t bytes = 0;
-    for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
-    SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
-                 static_cast<LPARAM>(bytes));
-
-    int extent = 0;
-    size_t match = 0;
-    const TQTextMeasure measure(s.fileList, s.defaultFont);
-    const NameWidths widths(measure, count);
-    for (size_t j = 1; j <= count; ++j) {
-        const std::string& name = s.fileNames[j];
-        if (s.hasResultPrefix && isResultPrefix(s, folder, name)) match = j;
-        TQADDSTRINGLISTBOX(s.fileList, name);
-        extent = std::max(extent, widths.width(name));
-    }
-    SELECTLISTBOX(s.fileList, match > 0 ? static_cast<int>(match - 1) : 0);
-    SetFocus(s.fileList);
-    return extent;
-}
-
 // A shown list redraws its horizontal scroll bar as soon as the extent changes, even with its
 // redraw paused (milliseconds under a visual style), and the end of the pause redraws both
 // scroll bars in their final state again. So the extent is set while the list counts as hidden,
 // which leaves its frame to be painted later; the end of the pause has drawn the frame by then,
 // so that later frame paint is dropped and only the items are painted again.
-void setExtentUndrawn(HWND list, int extent, std::optional<lists::RedrawPause>& pause) {
+void setExtentUndrawn(HWND list, int extent, std::optional<RedrawPause>& pause) {
     const bool shown = pause.has_value() && IsWindowVisible(list);
     if (shown) DefWindowProcA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
@@ -157,25 +50,159 @@ void setExtentUndrawn(HWND list, int extent, std::optional<lists::RedrawPause>& 
 
 }  // namespace
 
-void fillFileList(HWND& frame) { fillFileListFrom(frame, nullptr); }
+FileListSettings fileListSettings() {
+    FileListSettings settings;
+    settings::pickFilter(settings.excluded, 0);
+    settings::useFilter(settings.included, 0);
+    settings.nameMode2 = session().nameMode == 2;
+    std::string folder;
+    TQSPLITN(session().fileMask, folder, settings.mask);
+    settings.cases = activeCaseMap();
+    return settings;
+}
 
-void fillFileListFrom(HWND& /*frame*/, const lists::FolderScan* scan) {
+FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings) {
+    FileListing listing;
+    std::vector<std::string>& names = listing.names;
+    names.reserve(scan.entries.size() + 1);
+    const kx::FileMask mask(settings.mask, settings.cases);
+    // In name mode 2 the names of a mask of several patterns keep their extensions and none is
+    // hidden: one hidden extension could not name the files of every pattern.
+    const bool withoutExtension = settings.nameMode2 && !mask.severalPatterns();
+    if (settings.nameMode2 && !withoutExtension) listing.hiddenExtension.emplace();
+    for (const FoundEntry& entry : scan.entries) {
+        std::string_view name(entry.name);
+        if (name.empty() || name.front() == '.') continue;
+        if (!kx::fileAttributesAccepted(entry.attributes)) continue;
+        if (!mask.matches(name, entry.shortName)) continue;
+        if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included, settings.cases))
+            continue;
+        if (withoutExtension) {
+            const int dot = TQINSTRB(-1, name, ".");
+            if (dot > 0) {
+                listing.hiddenExtension.emplace(name.substr(static_cast<size_t>(dot) - 1));
+                name = name.substr(0, static_cast<size_t>(dot) - 1);
+            }
+            names.emplace_back(name);
+        } else if (settings.nameMode2) {
+            names.emplace_back(name);
+        } else {
+            names.push_back(kx::lowerCase(name, settings.cases));
+        }
+    }
+    kx::sortFileNames(names);
+    return listing;
+}
+
+FileListSource prepareFileList() {
     PickerSession& s = session();
     KXCURSORWAIT();
     s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
     std::string choice = s.filterMask;
     settings::filterChoice(choice, 1);
 
-    std::string indexFile;
-    settings::pickInFile(indexFile, 0);
-    int extent = kDefaultExtent;
-    std::optional<lists::RedrawPause> pause;
-    if (!indexFile.empty()) {
-        fillFromIndexFile(s, indexFile, pause);
-    } else {
-        pause.emplace(s.fileList);
-        s.listedIndexFile.clear();
-        extent = fillFromFolder(s, scan);
+    FileListSource source;
+    source.indexFile = indexFileOfPicker(s);
+    if (source.indexFile.empty()) return source;
+    source.folder = false;
+    source.readIndex = indexFileToRead(s, source.indexFile);
+    if (!source.readIndex) {
+        std::optional<RedrawPause> pause;
+        setExtentUndrawn(s.fileList, kDefaultExtent, pause);
     }
-    setExtentUndrawn(s.fileList, extent, pause);
+    return source;
 }
+
+void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys) {
+    PickerSession& s = session();
+    std::optional<RedrawPause> pause;
+    fillFromIndexKeys(s, indexFile, std::move(keys), pause);
+    setExtentUndrawn(s.fileList, kDefaultExtent, pause);
+}
+
+void FileListFill::begin() {
+    PickerSession& s = session();
+    begun_ = true;
+    pause_.emplace(s.fileList);
+    RESETLISTBOX(s.fileList);
+    s.listedIndexFile.clear();
+    if (listing_.hiddenExtension) s.hiddenExtension = std::move(*listing_.hiddenExtension);
+    // Nothing passed: fileNames keeps what it held, nothing is selected.
+    nothingListed_ = listing_.names.size() <= 1;
+    if (nothingListed_) return;
+
+    std::string maskName;
+    TQSPLITN(s.fileMask, folder_, maskName);
+    s.fileNames = std::move(listing_.names);
+    const size_t count = s.fileNames.size() - 1;
+    size_t bytes = 0;
+    for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
+    SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
+                 static_cast<LPARAM>(bytes));
+
+    // A big folder measured name by name costs more than its whole listing, so with a
+    // single-byte code page each name is summed from a table of the 256 byte widths: there a
+    // text's extent is the sum of its characters' advances.
+    constexpr size_t kTableBytes = 256;
+    CPINFO info{};
+    if (count > kTableBytes && GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1) {
+        const TQTextMeasure measure(s.fileList, s.defaultFont);
+        widths_.assign(kTableBytes, 0);
+        for (size_t b = 1; b < kTableBytes; ++b) {
+            const char c = static_cast<char>(b);
+            widths_[b] = measure.width(std::string_view(&c, 1));
+        }
+    }
+}
+
+void FileListFill::end() {
+    PickerSession& s = session();
+    if (s.fileNames.size() > 1 && next_ > 1) {
+        SELECTLISTBOX(s.fileList, match_ > 0 ? static_cast<int>(match_ - 1) : 0);
+        SetFocus(s.fileList);
+    }
+    setExtentUndrawn(s.fileList, next_ > 1 ? extent_ : kDefaultExtent, pause_);
+    pause_.reset();
+}
+
+bool FileListFill::slice(DWORD budget) {
+    PickerSession& s = session();
+    if (!begun_) begin();
+    if (nothingListed_) {
+        end();
+        return false;
+    }
+    const size_t count = s.fileNames.size() - 1;
+    const DWORD start = GetTickCount();
+    const TQTextMeasure measure(s.fileList, s.defaultFont);
+    while (next_ <= count) {
+        const std::string& name = s.fileNames[next_];
+        if (s.hasResultPrefix && isResultPrefix(s, folder_, name)) match_ = next_;
+        TQADDSTRINGLISTBOX(s.fileList, name);
+        int width = 0;
+        if (widths_.empty()) {
+            width = measure.width(name);
+        } else {
+            for (const char c : name) width += widths_[static_cast<unsigned char>(c)];
+        }
+        extent_ = std::max(extent_, width);
+        ++next_;
+        if (next_ % kEntriesBetweenClockReads == 0 && GetTickCount() - start >= budget)
+            return next_ <= count;
+    }
+    end();
+    return false;
+}
+
+void showFileListNotice(const char* notice) {
+    PickerSession& s = session();
+    {
+        const RedrawPause pause(s.fileList);
+        RESETLISTBOX(s.fileList);
+        TQADDSTRINGLISTBOX(s.fileList, notice);
+        SendMessageA(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        s.fileNames.assign(1, std::string());
+    }
+}
+
+}  // namespace lists

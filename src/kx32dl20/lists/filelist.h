@@ -1,11 +1,77 @@
-// Filling the file list from the current folder or from the host's index file.
+// The file list: what a folder search lists (on any thread) and putting it into the list (on
+// the UI thread, in slices).
 #pragma once
 #include <windows.h>
 
-void fillFileList(HWND& frame);
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "casemap.h"
+#include "lists/listfill.h"
 
 namespace lists {
-struct FolderScan;
-}
-// The same, listing the folder from scan when it searched the file list's pattern.
-void fillFileListFrom(HWND& frame, const lists::FolderScan* scan);
+
+// What decides which found files are listed and how, taken on the UI thread when the search is
+// asked for, so the search itself reads no setting.
+struct FileListSettings {
+    std::string excluded;  // the host's extension lists, normalised
+    std::string included;
+    std::string mask;  // the filter mask: one pattern or several separated by ";"
+    bool nameMode2 = false;  // names listed without their extension
+    kx::CaseMap cases;
+};
+FileListSettings fileListSettings();
+
+// The names a search lists, sorted, element 0 empty; hiddenExtension is the last extension cut
+// off in name mode 2, when one was.
+struct FileListing {
+    std::vector<std::string> names{std::string()};
+    std::optional<std::string> hiddenExtension;
+};
+// The entries of scan that pass the attribute test and the extension lists, as listed.
+FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings);
+
+struct IndexKeys;
+
+// What the file list shows: the folder, or the host's index file (read again, or kept).
+struct FileListSource {
+    bool folder = true;
+    std::string indexFile;
+    bool readIndex = false;
+};
+// Sets fileMask and the filter-choice setting and records the index file as the last listed;
+// an index listing the list holds already stays as it is.
+FileListSource prepareFileList();
+// Puts an index file's keys into the list.
+void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys);
+
+// Putting one listing into the file list, at most a slice of time at once. The list does not
+// repaint until the fill ends.
+class FileListFill {
+public:
+    explicit FileListFill(FileListing listing) : listing_(std::move(listing)) {}
+    // Adds entries for up to budget milliseconds; true when entries are left for another slice.
+    bool slice(DWORD budget);
+
+private:
+    void begin();
+    void end();
+
+    FileListing listing_;
+    bool begun_ = false;
+    bool nothingListed_ = false;
+    std::optional<RedrawPause> pause_;
+    std::size_t next_ = 1;
+    std::size_t match_ = 0;
+    int extent_ = 0;
+    std::string folder_;
+    std::vector<int> widths_;  // by byte, when a single-byte page sums them; else empty
+};
+
+// The list while its folder is read, or when the folder does not answer: one entry with no
+// name behind it, nothing selected.
+void showFileListNotice(const char* notice);
+
+}  // namespace lists

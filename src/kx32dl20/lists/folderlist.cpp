@@ -14,6 +14,7 @@
 #include "filerules.h"
 #include "core/dpi.h"
 #include "handles.h"
+#include "keypaths.h"
 #include "lists/listfill.h"
 #include "platform/outside.h"
 
@@ -22,21 +23,6 @@ namespace {
 constexpr int kLeastExtent = 139;
 constexpr int kIconMargin = 40;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// Collects the visible sub-folders' lower-cased names into names[1..] and widens extent.
-void collectFolders(const lists::FolderScan& scan, const TQTextMeasure& measure,
-                    std::vector<std::string>& names, int& extent) {
-    const kx::CaseMap& cases = activeCaseMap();
-    auto entry = scan.entries.begin();
-    if (entry != scan.entries.end() && entry->name == ".") ++entry;
-    for (; entry != scan.entries.end(); ++entry) {
-        if (!KXINSET(entry->attributes, FILE_ATTRIBUTE_DIRECTORY) ||
-            KXINSET(entry->attributes, FILE_ATTRIBUTE_HIDDEN))
-            continue;
-        names.push_back(kx::lowerCase(entry->name, cases));
-        extent = std::max(extent, measure.width(names.back()) + frameScaled(kIconMargin));
-    }
-}
 
 // The white strip every entry is drawn on: as wide as the scrollable width plus a scroll bar,
 // so one copy covers an entry wherever the list is scrolled.
@@ -63,9 +49,38 @@ void addEntry(const PickerSession& s, const std::string& text) {
 
 }  // namespace
 
-void fillFolderList() { fillFolderListFrom(lists::scanFolder(session().searchMask)); }
+namespace lists {
 
-void fillFolderListFrom(const lists::FolderScan& scan) {
+FolderListing listFolders(const FolderScan& scan, const kx::CaseMap& cases) {
+    FolderListing listing;
+    auto entry = scan.entries.begin();
+    if (entry != scan.entries.end() && entry->name == ".") ++entry;
+    for (; entry != scan.entries.end(); ++entry) {
+        if (!KXINSET(entry->attributes, FILE_ATTRIBUTE_DIRECTORY) ||
+            KXINSET(entry->attributes, FILE_ATTRIBUTE_HIDDEN))
+            continue;
+        listing.names.push_back(kx::lowerCase(entry->name, cases));
+    }
+    kx::sortFolderNames(listing.names);
+    listing.drives = KXDSKLIST();
+    return listing;
+}
+
+FolderListing folderListingWhileRead() {
+    const PickerSession& s = session();
+    FolderListing listing;
+    listing.drives = s.driveLetters;
+    // The parent entry goes up from the folder's own path, so it needs no search.
+    const std::string folder = kx::maskFolder(s.searchMask);
+    const std::string_view inner =
+        std::string_view(folder).substr(0, folder.empty() ? 0 : folder.size() - 1);
+    if (inner.find('\\') != std::string_view::npos) listing.names.emplace_back("..");
+    return listing;
+}
+
+}  // namespace lists
+
+void fillFolderListFrom(const lists::FolderListing& listing) {
     PickerSession& s = session();
     const kx::CaseMap& cases = activeCaseMap();
     const lists::RedrawPause pause(s.folderList);
@@ -75,14 +90,12 @@ void fillFolderListFrom(const lists::FolderScan& scan) {
     const TQTextMeasure measure(s.folderList, s.defaultFont);
     int extent = std::max(frameScaled(kLeastExtent),
                           measure.width(s.currentFolderName) + frameScaled(kIconMargin));
-
-    std::vector<std::string> names(1);
-    names.reserve(std::max<size_t>(s.folderNames.size(), 32));
-    collectFolders(scan, measure, names, extent);
+    for (size_t i = 1; i < listing.names.size(); ++i)
+        extent = std::max(extent, measure.width(listing.names[i]) + frameScaled(kIconMargin));
     SendMessageA(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     buildItemBackground(s, extent);
 
-    s.driveLetters = KXDSKLIST();
+    s.driveLetters = listing.drives;
     s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
     for (const char letter : s.driveLetters) {
         const auto byte = static_cast<unsigned char>(letter);
@@ -91,10 +104,9 @@ void fillFolderListFrom(const lists::FolderScan& scan) {
     }
 
     // A scan that found no folder leaves folderNames as it was; no entry refers to it.
-    const size_t found = names.size() - 1;
+    const size_t found = listing.names.size() - 1;
     if (found >= 1) {
-        kx::sortFolderNames(names);
-        s.folderNames = std::move(names);
+        s.folderNames = listing.names;
         for (size_t i = 1; i <= found; ++i) {
             const std::string& name = s.folderNames[i];
             if (!name.empty() && name.front() == '.') {

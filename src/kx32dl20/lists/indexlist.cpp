@@ -16,53 +16,47 @@ namespace {
 constexpr int kKeyLimit = 32767;
 constexpr int kIndexOpenMode = 12;
 
-// Reads up to kKeyLimit keys of the index file; those that kx::keyIsListable admits go into the
-// list (as delivered) and fileNames (trimmed), counted in taken. False when the file cannot be
-// read: missing, refused by the open, or a walk that stops before the keys the index announced (a
-// damaged file); the list may then hold the keys read before the stop.
-bool readIndexKeys(PickerSession& s, const std::string& path, int& taken) {
-    taken = 0;
-    if (!TQEXIST(path)) return false;
+}  // namespace
+
+namespace lists {
+
+// False in read when the file cannot be read: missing, refused by the open, or a walk that
+// stops before the keys the index announced (a damaged file).
+IndexKeys readIndexKeys(const std::string& path) {
+    IndexKeys keys;
+    if (!TQEXIST(path)) return keys;
     KXBTHANDLE handle = 0;
     int status = 0;
-    if (KXBTOPEN(path, kIndexOpenMode, handle, status) != 0) return false;
+    if (KXBTOPEN(path, kIndexOpenMode, handle, status) != 0) return keys;
     const int keyCount = KXBTKEYNBR(handle);
     if (keyCount <= 0) {
         KXBTCLOSE(handle);
-        return keyCount == 0;
+        keys.read = keyCount == 0;
+        return keys;
     }
     const int limit = std::min(keyCount, kKeyLimit);
-    s.fileNames.assign(static_cast<size_t>(limit) + 1, std::string());
-
+    keys.delivered.reserve(static_cast<size_t>(limit));
     std::string key;
     std::int32_t record = 0;
+    int walked = 0;
     int result = KXBTFIRST(handle, key, record, status);
-    if (result == 0 && status == 0) {
-        // Keys are fixed-width: one allocation for all entries instead of one per entry.
-        SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(limit),
-                     static_cast<LPARAM>(limit) * static_cast<LPARAM>(key.size() + 1));
-    }
-    int read = 0;
-    while (result == 0 && status == 0 && read < limit) {
-        ++read;
+    while (result == 0 && status == 0 && walked < limit) {
+        ++walked;
         // A key that would name a path outside the folder, a device, or text the list cannot
         // show as it is returned, is not listed.
-        if (kx::keyIsListable(key)) {
-            ++taken;
-            s.fileNames[static_cast<size_t>(taken)] = kx::trimKey(key);
-            TQADDSTRINGLISTBOX(s.fileList, key);
-        }
+        if (kx::keyIsListable(key)) keys.delivered.push_back(key);
         result = KXBTNEXT(handle, key, record, status);
     }
     KXBTCLOSE(handle);
-    s.fileNames.resize(static_cast<size_t>(taken) + 1);
-    return read == limit;
+    keys.read = walked == limit;
+    return keys;
 }
 
-}  // namespace
+}  // namespace lists
 
-void fillFromIndexFile(PickerSession& s, const std::string& hostIndexFile,
-                       std::optional<lists::RedrawPause>& pause) {
+std::string indexFileOfPicker(PickerSession& s) {
+    std::string hostIndexFile;
+    settings::pickInFile(hostIndexFile, 0);
     // A relative name the host set is looked up in the picker's folder, as a relative "@" name
     // is, and the setting then holds the path found.
     const std::string indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask), hostIndexFile);
@@ -70,28 +64,44 @@ void fillFromIndexFile(PickerSession& s, const std::string& hostIndexFile,
         std::string resolved = indexFile;
         settings::pickInFile(resolved, 1);
     }
+    return indexFile;
+}
+
+bool indexFileToRead(PickerSession& s, const std::string& indexFile) {
     std::string lastIndexFile;
     settings::pickLastFile(lastIndexFile, 0);
-    // Not read again only while this picker's list holds the keys: a new picker's list starts
-    // empty whatever an earlier picker recorded, and a host that changed the last-listed
-    // setting asks for a fresh read.
-    if (lastIndexFile != indexFile || s.listedIndexFile != indexFile) {
-        pause.emplace(s.fileList);
-        RESETLISTBOX(s.fileList);
-        s.listedIndexFile.clear();
-        int taken = 0;
-        if (readIndexKeys(s, indexFile, taken)) {
-            s.listedIndexFile = indexFile;
-        } else {
-            // Part of a damaged file is no listing of it.
-            if (taken > 0) RESETLISTBOX(s.fileList);
-            taken = 0;
-        }
-        if (taken == 0) s.fileNames.assign(1, std::string());
-        if (taken > 0) SetFocus(s.fileList);
-        // Nothing of the new list is selected: whatever the path named before is not chosen.
-        clearSelectionPath();
-    }
+    const bool read = lastIndexFile != indexFile || s.listedIndexFile != indexFile;
     std::string stored = indexFile;
     settings::pickLastFile(stored, 1);
+    return read;
+}
+
+void fillFromIndexKeys(PickerSession& s, const std::string& indexFile, lists::IndexKeys keys,
+                       std::optional<lists::RedrawPause>& pause) {
+    pause.emplace(s.fileList);
+    RESETLISTBOX(s.fileList);
+    s.listedIndexFile.clear();
+    // Part of a damaged file is no listing of it.
+    if (!keys.read) keys.delivered.clear();
+    s.fileNames.assign(1, std::string());
+    if (!keys.delivered.empty()) {
+        // Keys are fixed-width: one allocation for all entries instead of one per entry.
+        const size_t width = keys.delivered.front().size() + 1;
+        SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(keys.delivered.size()),
+                     static_cast<LPARAM>(keys.delivered.size() * width));
+        s.fileNames.reserve(keys.delivered.size() + 1);
+        // Each key goes to the list as delivered and then, trimmed in place, into fileNames:
+        // the keys are held once besides the list's own copy.
+        for (std::string& key : keys.delivered) {
+            TQADDSTRINGLISTBOX(s.fileList, key);
+            key = kx::trimKey(key);
+            s.fileNames.push_back(std::move(key));
+        }
+        keys.delivered.clear();
+        keys.delivered.shrink_to_fit();
+    }
+    if (keys.read) s.listedIndexFile = indexFile;
+    if (s.fileNames.size() > 1) SetFocus(s.fileList);
+    // Nothing of the new list is selected: whatever the path named before is not chosen.
+    clearSelectionPath();
 }

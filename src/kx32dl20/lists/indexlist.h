@@ -1,15 +1,36 @@
-// The file list in index-file mode: the keys of the host's index file.
+// The file list in index-file mode: the keys of the host's index file, read on any thread and
+// put into the list on the UI thread.
 #pragma once
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/session.h"
 #include "lists/listfill.h"
 
-// Lists the keys of indexFile, unless this picker's list already holds them. Starts pause
-// (the list's redraw off) when it changes the list. Records indexFile as the last-listed
-// index file in every case.
-void fillFromIndexFile(PickerSession& s, const std::string& indexFile,
+namespace lists {
+
+// The listable keys among the first 32,767 of one index file, as delivered.
+struct IndexKeys {
+    bool read = false;  // the file was read whole: the keys it announced, up to the limit
+    std::vector<std::string> delivered;
+};
+// Reads the keys, leaving out those kx::keyIsListable refuses; touches no picker state, so it
+// may run on any thread.
+IndexKeys readIndexKeys(const std::string& path);
+
+}  // namespace lists
+
+// The index file the host set, a relative name resolved in the picker's folder (the setting
+// then holds the path found).
+std::string indexFileOfPicker(PickerSession& s);
+// True when this picker's list does not hold indexFile's keys already (a new picker's list
+// starts empty whatever an earlier picker recorded; a host that changed the last-listed
+// setting asks for a fresh read). Records indexFile as the last-listed index file in every case.
+bool indexFileToRead(PickerSession& s, const std::string& indexFile);
+// Puts the keys read into the list (its redraw paused by pause) and the names; nothing of the
+// new list is selected.
+void fillFromIndexKeys(PickerSession& s, const std::string& indexFile, lists::IndexKeys keys,
                        std::optional<lists::RedrawPause>& pause);

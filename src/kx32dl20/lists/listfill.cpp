@@ -1,8 +1,6 @@
 #include "lists/listfill.h"
 
 #include "core/session.h"
-#include "lists/filelist.h"
-#include "lists/folderlist.h"
 
 namespace lists {
 
@@ -43,14 +41,3 @@ FolderScan scanFolder(const std::string& pattern) {
 }
 
 }  // namespace lists
-
-void fillFolderAndFileLists(HWND& frame) {
-    PickerSession& s = session();
-    if (!s.folderList) {
-        fillFileList(frame);
-        return;
-    }
-    const lists::FolderScan scan = lists::scanFolder(s.searchMask);
-    fillFolderListFrom(scan);
-    fillFileListFrom(frame, &scan);
-}

@@ -1,6 +1,5 @@
 // What the file list and the folder list share while they fill: a list that does not repaint
-// during the fill, and the entries of one folder search kept so that both lists can be filled
-// from it.
+// during the fill, and the search of one folder whose entries feed both lists.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -35,8 +34,3 @@ struct FolderScan {
 FolderScan scanFolder(const std::string& pattern);
 
 }  // namespace lists
-
-// Fills the folder-and-drive list (when the picker has one) and then the file list of the
-// current folder, from one search of the folder where both lists would search the same
-// pattern.
-void fillFolderAndFileLists(HWND& frame);

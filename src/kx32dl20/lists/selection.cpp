@@ -66,13 +66,7 @@ void followSelection(PickerSession& s) {
 
 std::string entryFolder() {
     const PickerSession& s = session();
-    // A key names a file of the folder the picker shows; the filter that chose the index
-    // file is no part of its path.
-    if (!s.listedIndexFile.empty()) return kx::maskFolder(s.searchMask);
-    std::string folder;
-    std::string name;
-    TQSPLITN(s.fileMask, folder, name);
-    return folder;
+    return kx::entryFolder(s.listedIndexFile, s.searchMask, s.fileMask);
 }
 
 void clearSelectionPath() {

@@ -1,6 +1,7 @@
 // pickFile: one modal picker from the host's arguments to the results.
 #include "picker/kxpickf.h"
 
+#include <memory>
 #include <string>
 
 #include "api/settings.h"
@@ -10,9 +11,8 @@
 #include "core/stepmarks.h"
 #include "kx32dl20.h"
 #include "layout.h"
-#include "lists/filelist.h"
+#include "lists/bothlists.h"
 #include "lists/folderlist.h"
-#include "lists/listfill.h"
 #include "lists/selection.h"
 #include "picker/classes.h"
 #include "picker/controls.h"
@@ -176,14 +176,12 @@ void startMarquee() {
 void fillAndShow() {
     auto& s = session();
     HWND frame = s.frameWindow;
+    // The selection is followed as the fill ends; the preview's decode runs on the worker.
     fillFolderAndFileLists(frame);
-    KX_STEP_MARK("folder and file list fill");
+    KX_STEP_MARK("folder and file list fill, selection");
     ShowWindow(s.frameWindow, SW_SHOW);
     UpdateWindow(s.frameWindow);
     KX_STEP_MARK("show");
-    // After the first paint: a big picture's decode for the preview would hold it back.
-    trackSelection(frame);
-    KX_STEP_MARK("selection, preview first refresh");
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
 }
 
@@ -225,6 +223,10 @@ void tearDown(const CallState& call) {
     ShowWindow(frame, SW_HIDE);
     if (s.ownerWindow) SetActiveWindow(s.ownerWindow);
     if (call.marqueeTimer) KillTimer(frame, call.marqueeTimer);
+    KillTimer(frame, kNoAnswerTimer);
+    // Before the frame goes: the results it still has queued are freed with the worker, which
+    // leaves its threads to end alone.
+    s.worker.reset();
     if (s.frameBitmap) TQDELETEMEMBMP(s.frameBitmap);
     for (int k = 1; k <= call.layout.buttonCount && k < static_cast<int>(s.buttonHandles.size());
          ++k) {
@@ -291,6 +293,7 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     LoopEnd end;
     try {
         adoptFrameDpi(request, call, wide);
+        s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerHook);
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         KX_STEP_MARK("marquee set-up");

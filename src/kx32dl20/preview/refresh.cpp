@@ -1,10 +1,18 @@
-// Loading the selected file's picture into the pane.
+// Loading the selected file's picture into the pane: decoded on the picker's worker, shown on
+// the UI thread when it is still the selected one.
+#include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
+
 #include "core/session.h"
 #include "handles.h"
 #include "placement.h"
 #include "platform/outside.h"
 #include "preview/gifconversion.h"
 #include "preview/preview.h"
+#include "lists/selection.h"
+#include "worker/worker.h"
 
 namespace {
 
@@ -18,6 +26,129 @@ void realizePalette(HWND pane, PickerSession& s) {
     SelectPalette(dc.get(), old, FALSE);
 }
 
+// What the decode needs, taken on the UI thread.
+struct PictureRequest {
+    std::string path;
+    int paneWidth = 0, paneHeight = 0;
+    bool natural = false;  // shown at its own size (notIconise), else fitted
+    bool gif = false;
+    char moduleFolder[kModuleFolderSize] = {};
+};
+
+// One picture: probed, placed and decoded on the worker, handed to the pane on the UI thread.
+class PictureJob : public worker::Job {
+public:
+    explicit PictureJob(const PictureRequest& request) : request_(request) {}
+    ~PictureJob() override { PX_FreeBitmap(&bitmap_); }
+    PictureJob(const PictureJob&) = delete;
+    PictureJob& operator=(const PictureJob&) = delete;
+
+    void run() noexcept override {
+        try {
+            decode();
+        } catch (...) {
+            // Out of memory: nothing is shown.
+            PX_FreeBitmap(&bitmap_);
+        }
+    }
+
+    bool apply() override {
+        PickerSession& s = session();
+        HWND pane = s.previewPane;
+        show(s, pane);
+        invalidatePreview();
+        return false;
+    }
+
+    // Puts what was decoded into the pane's state (when anything was); the pane owns it then.
+    // It replaces what an early result of the same request showed.
+    void show(PickerSession& s, HWND pane) {
+        s.previewInfo = info_;
+        TQDELETEOBJECT(s.previewPalette);
+        PX_FreeBitmap(&s.previewBitmap);
+        if (!(bitmap_.flags & kPxLoadedBit)) return;
+        s.previewBitmap = bitmap_;
+        bitmap_ = PXBITMAP{};
+        s.previewDest = dest_;
+        s.previewSource = source_;
+        realizePalette(pane, s);
+    }
+
+private:
+    void decode() {
+        const int paneWidth = request_.paneWidth, paneHeight = request_.paneHeight;
+        // A GIF is converted only as far as this pane shows it, and shown from that conversion;
+        // one that cannot be read shows nothing (never an earlier conversion).
+        ConvertedGif gif;
+        if (request_.gif) {
+            if (!gif.convert(request_.path, request_.moduleFolder, paneWidth, paneHeight,
+                             request_.natural)) {
+                return;
+            }
+            // The picture's own size, as a probe of the whole conversion would report it.
+            info_.width = gif.pictureWidth();
+            info_.height = gif.pictureHeight();
+        } else if (!request_.natural) {
+            showThumbnailFirst();
+            // Fitted: one call probes and decodes, scaled by the decoder where it can.
+            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight);
+        } else {
+            PX_FileInfo(request_.path.c_str(), &info_, 1);
+        }
+        if (info_.width <= 0 || info_.height <= 0) {
+            PX_FreeBitmap(&bitmap_);
+            return;
+        }
+        place();
+        if (request_.gif || request_.natural) {
+            PX_InitBitmap(&bitmap_, paneWidth, paneHeight, 24);
+            if (request_.gif) {
+                gif.load(bitmap_);
+            } else {
+                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1);
+            }
+        }
+        if (!(bitmap_.flags & kPxLoadedBit)) {
+            PX_FreeBitmap(&bitmap_);
+            return;
+        }
+        // Fitted, the whole bitmap: for a GIF that is the picture already fitted to the pane.
+        source_ = request_.natural ? RECT{0, 0, paneWidth, paneHeight}
+                                   : RECT{0, 0, bitmap_.width, bitmap_.height};
+    }
+
+    // Where the picture goes in the pane, from its own size.
+    void place() {
+        const int w = info_.width, h = info_.height;
+        const int paneWidth = request_.paneWidth, paneHeight = request_.paneHeight;
+        int left = 0, top = 0, width = 0, height = 0;
+        if (request_.natural) {
+            const kx::Box box = kx::naturalPlacement(w, h, paneWidth, paneHeight);
+            left = box.left, top = box.top, width = box.width, height = box.height;
+        } else {
+            KXICONISE(w, h, paneWidth, paneHeight, left, top, width, height);
+        }
+        dest_ = RECT{left, top, left + width, top + height};
+    }
+
+    // A JPEG's own thumbnail of the same shape shows at once; the decoded picture replaces it.
+    void showThumbnailFirst() {
+        auto early = std::make_unique<PictureJob>(request_);
+        if (PX_LoadThumbnail(request_.path.c_str(), &early->info_, &early->bitmap_,
+                             request_.paneWidth, request_.paneHeight) <= 0)
+            return;
+        early->place();
+        early->source_ = RECT{0, 0, early->bitmap_.width, early->bitmap_.height};
+        deliverEarly(std::move(early));
+    }
+
+    PictureRequest request_;
+    PXFILEINFO info_{};
+    PXBITMAP bitmap_{};
+    RECT dest_{};
+    RECT source_{};
+};
+
 }  // namespace
 
 void refreshPreview(HWND pane) {
@@ -27,46 +158,28 @@ void refreshPreview(HWND pane) {
     s.previewInfo.width = 0;
     s.previewInfo.height = 0;
 
-    // No "." anywhere: nothing is probed.
-    if (TQINSTRB(-1, s.resultPath, ".") == 0) return;
+    // No "." anywhere: nothing is probed, and no earlier picture is shown later.
+    if (TQINSTRB(-1, s.resultPath, ".") == 0) {
+        if (s.worker) s.worker->cancel(worker::Lane::pictures);
+        return;
+    }
     GetClientRect(pane, &s.previewClient);
-    const int paneWidth = s.previewClient.right - s.previewClient.left;
-    const int paneHeight = s.previewClient.bottom - s.previewClient.top;
+    PictureRequest request;
+    request.path = s.resultPath;
+    request.paneWidth = s.previewClient.right - s.previewClient.left;
+    request.paneHeight = s.previewClient.bottom - s.previewClient.top;
+    request.natural = s.notIconise != 0;
+    request.gif = isGifPath(s.resultPath);
+    std::memcpy(request.moduleFolder, s.moduleFolder, kModuleFolderSize);
+    request.moduleFolder[kModuleFolderSize - 1] = '\0';
 
-    // A GIF is converted only as far as this pane shows it, and shown from that conversion;
-    // one that cannot be read shows nothing (never an earlier conversion).
-    ConvertedGif gif;
-    const bool isGif = isGifPath(s.resultPath);
-    if (isGif) {
-        if (!gif.convert(s.resultPath, s.moduleFolder, paneWidth, paneHeight, s.notIconise != 0)) {
-            return;
-        }
-        // The picture's own size, as a probe of the whole conversion would report it.
-        s.previewInfo.width = gif.pictureWidth();
-        s.previewInfo.height = gif.pictureHeight();
-    } else {
-        PX_FileInfo(s.resultPath.c_str(), &s.previewInfo, 1);
+    auto job = std::make_unique<PictureJob>(request);
+    if (!s.worker || pane != s.previewPane) {
+        // A pane outside a running picker decodes where it is asked.
+        job->run();
+        job->show(s, pane);
+        return;
     }
-    const int w = s.previewInfo.width;
-    const int h = s.previewInfo.height;
-    if (w <= 0 || h <= 0) return;
-
-    int left = 0, top = 0, width = 0, height = 0;
-    if (s.notIconise) {
-        const kx::Box box = kx::naturalPlacement(w, h, paneWidth, paneHeight);
-        left = box.left, top = box.top, width = box.width, height = box.height;
-    } else {
-        KXICONISE(w, h, paneWidth, paneHeight, left, top, width, height);
-    }
-    s.previewDest = RECT{left, top, left + width, top + height};
-
-    PX_InitBitmap(&s.previewBitmap, paneWidth, paneHeight, 24);
-    const int loaded = isGif ? gif.load(s.previewBitmap)
-                             : PX_LoadBitmap(s.resultPath.c_str(), &s.previewBitmap, 0, 1);
-    if (loaded <= 0 || !(s.previewBitmap.flags & kPxLoadedBit)) return;
-
-    realizePalette(pane, s);
-    // Fitted, the whole bitmap: for a GIF that is the picture already fitted to the pane.
-    s.previewSource = s.notIconise ? RECT{0, 0, paneWidth, paneHeight}
-                                   : RECT{0, 0, s.previewBitmap.width, s.previewBitmap.height};
+    // The pane shows nothing until the picture comes; a newer selection replaces the request.
+    s.worker->post(worker::Lane::pictures, std::move(job));
 }

@@ -9,7 +9,7 @@
 #include "filerules.h"
 #include "keypaths.h"
 #include "kx32dl20.h"
-#include "lists/filelist.h"
+#include "lists/bothlists.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"
 #include "picker/controls.h"
@@ -56,8 +56,22 @@ LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
-LRESULT onTimer(HWND window) {
-    advanceMarquee(window);
+LRESULT onTimer(HWND window, WPARAM timer) {
+    if (timer == kNoAnswerTimer) {
+        onFolderNotAnswering();
+    } else {
+        advanceMarquee(window);
+    }
+    return 1;
+}
+
+// A job the worker finished (or the rest of one); lParam owns it.
+LRESULT onWorkerResult(LPARAM lParam) {
+    if (session().worker) {
+        session().worker->onResult(lParam);
+    } else {
+        delete reinterpret_cast<worker::Job*>(lParam);
+    }
     return 1;
 }
 
@@ -167,7 +181,6 @@ LRESULT onFilterCommand() {
     settings::pickInFile(indexFile, 1);
     HWND frame = s.frameWindow;
     fillFileList(frame);
-    trackSelection(frame);
     s.appliedFilter = s.filterSelection;
     return 1;
 }
@@ -221,7 +234,7 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CREATE:
             return DefWindowProcA(window, message, wParam, lParam);
         case WM_TIMER:
-            return onTimer(window);
+            return onTimer(window, wParam);
         case WM_KEYDOWN:
             return onKeyDown(window, message, wParam, lParam);
         case WM_COMMAND:
@@ -232,6 +245,8 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return onDestroy(window, message, wParam, lParam);
         case kDpiChanged:
             return onDpiChanged(wParam, lParam);
+        case worker::kResultMessage:
+            return onWorkerResult(lParam);
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }

@@ -5,9 +5,7 @@
 #include <string>
 
 #include "core/session.h"
-#include "lists/filelist.h"
-#include "lists/folderlist.h"
-#include "lists/listfill.h"
+#include "lists/bothlists.h"
 #include "lists/selection.h"
 #include "platform/outside.h"
 
@@ -20,7 +18,6 @@ const std::string kFolderTail = "\\*.*";
 void refill(PickerSession& s) {
     HWND frame = s.frameWindow;
     fillFolderAndFileLists(frame);
-    trackSelection(frame);
 }
 
 // Goes up one level. At a drive root nothing changes and nothing is refilled.

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "api/settings.h"
+#include "core/casetable.h"
 #include "core/session.h"
+#include "lists/folderlist.h"
+#include "lists/listfill.h"
 #include "kx32dl20.h"
 #include "platform/outside.h"
 #include "window/itemdraw.h"
@@ -77,6 +80,11 @@ void startLibrary() {
         return true;
     }();
     (void)started;
+}
+
+void fillFolderListAlone() {
+    fillFolderListFrom(
+        lists::listFolders(lists::scanFolder(session().searchMask), activeCaseMap()));
 }
 
 void resetPickerForTest() {

@@ -16,6 +16,8 @@ void startLibrary();
 // Clears the per-picker fields and the text settings, and sets defaultFont and
 // fieldBackColour as a picker's start does.
 void resetPickerForTest();
+// Fills the folder-and-drive list alone from one search of searchMask, on this thread.
+void fillFolderListAlone();
 
 enum class NameField { None, Label, Edit };
 

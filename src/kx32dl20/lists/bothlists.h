@@ -1,0 +1,16 @@
+// Listing the current folder into both lists: searched on the picker's worker, put into the
+// lists on the UI thread, then the selection followed.
+#pragma once
+#include <windows.h>
+
+// Fills the folder-and-drive list (when the picker has one) and the file list from one search
+// of the folder where both lists search the same pattern, then follows the selection. A
+// search that ends within a short wait shows at once; a longer one leaves both lists showing
+// that the folder is being read, and they fill when it ends.
+void fillFolderAndFileLists(HWND& frame);
+// The same for the file list alone (a filter change). While a listing of both lists is still
+// pending, both are listed again.
+void fillFileList(HWND& frame);
+// The frame's timer saying that the folder being read has not answered for some seconds.
+constexpr UINT_PTR kNoAnswerTimer = 3;
+void onFolderNotAnswering();
