@@ -194,4 +194,49 @@ TEST_F(OneScanTest, OneSearchPerVisitWhateverTheMask) {
     session().folderList = folderList;
 }
 
+// A filter change lists the folder's last search again while the folder is as it was; once an
+// entry has been added or removed, it searches again and lists what is there now.
+TEST_F(OneScanTest, FilterChangeSearchesOnlyAChangedFolder) {
+    std::string none;
+    settings::pickFilter(none, 1);
+    settings::useFilter(none, 1);
+    kxtest::SearchCounter counter(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(counter.patched());
+    HWND folderList = session().folderList;
+    for (const bool withFolderList : {true, false}) {
+        SCOPED_TRACE(withFolderList ? "with a folder list" : "without a folder list");
+        session().folderList = withFolderList ? folderList : nullptr;
+        fill("*.*", true);
+        HWND frame = frame_->frame;
+
+        counter.reset();
+        session().filterMask = "*.TXT";
+        fillFileList(frame);
+        EXPECT_EQ(counter.count(), 0);
+        EXPECT_EQ(kxtest::listTexts(frame_->fileList),
+                  (Names{"a.txt", "averylongname.txtx", "b.txt", "ro.txt"}));
+
+        const std::string added = dir_.path() + "new.txt";
+        const HANDLE file = CreateFileA(added.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+        ASSERT_TRUE(DeleteFileA((dir_.path() + "b.txt").c_str()));
+        counter.reset();
+        session().filterMask = "*.txt";
+        fillFileList(frame);
+        EXPECT_EQ(counter.count(), 1);
+        EXPECT_EQ(kxtest::listTexts(frame_->fileList),
+                  (Names{"a.txt", "averylongname.txtx", "new.txt", "ro.txt"}));
+
+        // Put back for the other round.
+        ASSERT_TRUE(DeleteFileA(added.c_str()));
+        const HANDLE back = CreateFileA((dir_.path() + "b.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(back, INVALID_HANDLE_VALUE);
+        CloseHandle(back);
+    }
+    session().folderList = folderList;
+}
+
 }  // namespace

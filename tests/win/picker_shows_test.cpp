@@ -369,7 +369,8 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
             SCOPED_TRACE("mask " + rows[item].mask);
             const long before = counter.count();
             chooseFilter(static_cast<int>(item));
-            EXPECT_EQ(counter.count() - before, 1);
+            // The folder is as it was: its last search serves the new mask.
+            EXPECT_EQ(counter.count() - before, 0);
             const Names expected = platformListing(folder.path(), rows[item].patterns);
             EXPECT_EQ(entries(fileList()), expected);
             if (item == 1) EXPECT_EQ(expected.size(), 4u) << "the four pictures";

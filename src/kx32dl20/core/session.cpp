@@ -67,6 +67,7 @@ void resetPickerSession(HWND owner) {
     s.folderNames.clear();
     s.fileNames.clear();
     s.listedIndexFile.clear();
+    s.folderScan.reset();
     s.filterMasks.clear();
     s.filterSelection = 0;
     s.appliedFilter = 0;

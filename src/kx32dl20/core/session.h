@@ -10,6 +10,9 @@
 #include "worker/worker.h"
 
 struct PickRequest;
+namespace lists {
+struct FolderScan;
+}
 
 // A list's scrollable width as its fill measured it at a DPI, and the width last set from it
 // for another DPI: scaling always starts from the measured one, so going back to that DPI
@@ -141,6 +144,9 @@ struct PickerSession {
     // runs its picker and the other is refused, as a nested call is.
     LONG pickerThread = 0;
 
+    // The folder search the file list was last made from: a filter change lists it again while
+    // the folder has not changed since. Dropped with the picker.
+    std::shared_ptr<const lists::FolderScan> folderScan;
     // The running picker's worker, from the frame's creation to its teardown; null otherwise.
     std::unique_ptr<worker::Worker> worker;
     // For tests: called on the worker before each job runs (it can hold the job as a drive that

@@ -34,6 +34,8 @@ struct ListRequest {
     std::string searchMask;
     std::string allFiles;  // the file mask's folder and "*.*"
     lists::FileListSettings settings;
+    // A filter change: the folder's last search serves while the folder has not changed since.
+    std::shared_ptr<const lists::FolderScan> known;
 };
 
 // One listing: searched and sorted on the worker, put into the lists on the UI thread.
@@ -43,10 +45,11 @@ public:
 
     void run() noexcept override {
         try {
-            lists::FolderScan scan;
+            std::shared_ptr<const lists::FolderScan> scan;
             if (request_.folders) {
-                scan = lists::scanFolder(request_.searchMask);
-                folders_ = lists::listFolders(scan, request_.settings.cases);
+                scan = std::make_shared<const lists::FolderScan>(
+                    lists::scanFolder(request_.searchMask));
+                folders_ = lists::listFolders(*scan, request_.settings.cases);
             }
             if (!request_.files) return;
             if (!request_.indexFile.empty()) {
@@ -55,9 +58,16 @@ public:
             }
             // The folder is searched for "*.*" and the mask matched in memory, so the search the
             // folder list just made of the same folder serves whatever the mask.
-            if (!request_.folders || scan.pattern != request_.allFiles)
-                scan = lists::scanFolder(request_.allFiles);
-            fill_.emplace(lists::collectFiles(scan, request_.settings));
+            if (!scan || scan->pattern != request_.allFiles) {
+                const auto& known = request_.known;
+                if (known && known->pattern == request_.allFiles && lists::scanStillCurrent(*known))
+                    scan = known;
+                else
+                    scan = std::make_shared<const lists::FolderScan>(
+                        lists::scanFolder(request_.allFiles));
+            }
+            scan_ = scan;
+            fill_.emplace(lists::collectFiles(*scan, request_.settings));
         } catch (...) {
             // Out of memory: the lists show what could be listed.
             if (request_.files && !fill_) fill_.emplace(lists::FileListing{});
@@ -69,6 +79,7 @@ public:
         if (!started_) {
             started_ = true;
             if (s.frameWindow) KillTimer(s.frameWindow, kNoAnswerTimer);
+            if (scan_) s.folderScan = std::move(scan_);
             if (request_.folders && s.folderList) fillFolderListFrom(folders_);
             if (index_) lists::fillFileListFromIndex(request_.indexFile, std::move(*index_));
         }
@@ -83,6 +94,7 @@ private:
     lists::FolderListing folders_;
     std::optional<lists::FileListFill> fill_;
     std::optional<lists::IndexKeys> index_;
+    std::shared_ptr<const lists::FolderScan> scan_;  // the search the file list was made from
     bool started_ = false;
 };
 
@@ -97,7 +109,7 @@ void showWhileRead(const ListRequest& request) {
     SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAfter, nullptr);
 }
 
-void submit(bool folders, const lists::FileListSource& source) {
+void submit(bool folders, const lists::FileListSource& source, bool filterChange = false) {
     PickerSession& s = session();
     ListRequest request;
     request.folders = folders && s.folderList;
@@ -109,6 +121,7 @@ void submit(bool folders, const lists::FileListSource& source) {
     TQSPLITN(s.fileMask, folder, maskName);
     request.allFiles = folder + "*.*";
     request.settings = lists::fileListSettings();
+    if (filterChange && !request.folders) request.known = s.folderScan;
     auto job = std::make_unique<ListJob>(request);
     if (!s.worker) {
         // Outside a running picker there is no worker: listed here.
@@ -142,7 +155,7 @@ void fillFileList(HWND& frame) {
     const bool folders = s.worker && s.worker->pending(worker::Lane::lists);
     const lists::FileListSource source = lists::prepareFileList();
     if (source.folder || source.readIndex || folders) {
-        submit(folders, source);
+        submit(folders, source, true);
         return;
     }
     if (s.worker) s.worker->cancel(worker::Lane::lists);

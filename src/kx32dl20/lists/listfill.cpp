@@ -14,6 +14,33 @@ RedrawPause::~RedrawPause() {
     InvalidateRect(list_, nullptr, TRUE);
 }
 
+namespace {
+
+// The last write time of the folder a search pattern searches; 0 when it cannot be read.
+FILETIME folderWriteTime(const WCHAR* widePattern) {
+    std::wstring folder(widePattern);
+    const size_t cut = folder.find_last_of(L"\\/:");
+    folder = cut == std::wstring::npos ? std::wstring(L".") : folder.substr(0, cut + 1);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data) ||
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FILETIME{};
+    return data.ftLastWriteTime;
+}
+
+bool known(const FILETIME& time) { return time.dwLowDateTime != 0 || time.dwHighDateTime != 0; }
+
+}  // namespace
+
+bool scanStillCurrent(const FolderScan& scan) {
+    if (!known(scan.folderWritten) || scan.pattern.size() >= kZBufferSize) return false;
+    WCHAR widePattern[kZBufferSize] = {};
+    if (MultiByteToWideChar(CP_ACP, 0, scan.pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
+        return false;
+    const FILETIME now = folderWriteTime(widePattern);
+    return known(now) && CompareFileTime(&now, &scan.folderWritten) == 0;
+}
+
 FolderScan scanFolder(const std::string& pattern) {
     FolderScan scan;
     scan.pattern = pattern;
@@ -23,6 +50,9 @@ FolderScan scanFolder(const std::string& pattern) {
     WCHAR widePattern[kZBufferSize] = {};
     if (MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
         return scan;
+
+    // Read before the search, so that a change made while it runs shows as a later write.
+    scan.folderWritten = folderWriteTime(widePattern);
 
     std::vector<WideEntry> found;
     WIN32_FIND_DATAW data{};

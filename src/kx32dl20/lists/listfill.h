@@ -27,10 +27,14 @@ private:
 struct FolderScan {
     std::string pattern;
     std::vector<FoundEntry> entries;
+    FILETIME folderWritten{};  // the folder's last write, read before the search; 0 when unknown
 };
 // Searches pattern (a folder and a mask). A pattern of more than 255 characters or holding a
 // zero byte is not searched: a cut pattern names another folder or mask. Touches no picker
 // state, so it may run on any thread.
 FolderScan scanFolder(const std::string& pattern);
+// True when scan still lists its folder as it is: the folder's last write (an entry added,
+// removed or renamed) is the one read before the search. False when that time is unknown.
+bool scanStillCurrent(const FolderScan& scan);
 
 }  // namespace lists

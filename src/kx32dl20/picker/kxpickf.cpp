@@ -227,6 +227,7 @@ void tearDown(const CallState& call) {
     // Before the frame goes: the results it still has queued are freed with the worker, which
     // leaves its threads to end alone.
     s.worker.reset();
+    s.folderScan.reset();
     if (s.frameBitmap) TQDELETEMEMBMP(s.frameBitmap);
     for (int k = 1; k <= call.layout.buttonCount && k < static_cast<int>(s.buttonHandles.size());
          ++k) {
