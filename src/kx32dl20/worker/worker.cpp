@@ -10,6 +10,9 @@ namespace {
 // Threads a lists lane may keep alive at once, counting the ones left in a call that does not
 // return; beyond it a new search waits for one of them.
 constexpr int kMaxListThreads = 4;
+// Each thread's stack: Wine commits a thread's whole stack at once, and the executable's
+// default (often 2 MB) would count against the picker's memory for nothing.
+constexpr SIZE_T kThreadStack = 512 * 1024;
 
 }  // namespace
 
@@ -133,7 +136,8 @@ bool startThread(Shared& shared, int laneIndex) {
         return false;
     auto* start = new ThreadStart{&shared, laneIndex, lane.owner + 1, module};
     InterlockedIncrement(&shared.references);
-    const HANDLE thread = CreateThread(nullptr, 0, threadMain, start, 0, nullptr);
+    const HANDLE thread = CreateThread(nullptr, kThreadStack, threadMain, start,
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
         InterlockedDecrement(&shared.references);
         delete start;
