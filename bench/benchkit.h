@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/session.h"
 #include "layout.h"
 #include "platform/outside.h"
 
@@ -120,13 +121,23 @@ inline std::vector<Subclassed>& subclassed() {
     return lists;
 }
 
+// A paint of the picker's file list while its folder is still being read (the list shows the
+// notice) or still being filled (slices remain) is not the list the user waits for.
+inline bool pickerListComplete(HWND window) {
+    const PickerSession& s = session();
+    if (window != s.fileList) return true;
+    if (s.worker && s.worker->pending(worker::Lane::lists)) return false;
+    const LRESULT count = SendMessageA(window, LB_GETCOUNT, 0, 0);
+    return count == 0 || count >= static_cast<LRESULT>(s.fileNames.size()) - 1;
+}
+
 inline LRESULT CALLBACK watchedListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& lists = subclassed();
     WNDPROC old = nullptr;
     for (const auto& list : lists)
         if (list.window == window) old = list.old;
     PaintWatch* watch = currentWatch();
-    if (message == WM_PAINT && watch && watch->ms < 0) {
+    if (message == WM_PAINT && watch && watch->ms < 0 && pickerListComplete(window)) {
         watch->ms = msSince(watch->start);
         if (watch->onPaint) watch->onPaint(*watch);
         if (watch->quitOnPaint && watch->ms >= 0) PostQuitMessage(0);

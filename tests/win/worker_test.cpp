@@ -180,6 +180,28 @@ TEST(Worker, ResultQueuedBehindANewerRequestIsDropped) {
     Target::current = nullptr;
 }
 
+// The selection moving under a held key: the first picture is decoded at once, the rest of the
+// burst only once it is quiet, and then only its last.
+TEST(Worker, PicturesAskedForInABurstDecodeOnlyTheLast) {
+    Target target;
+    Journal journal;
+    worker::Worker work(target.window);
+    Target::current = &work;
+    std::uint32_t last = 0;
+    for (int i = 1; i <= 12; ++i) {
+        last = work.post(Lane::pictures, std::make_unique<TestJob>(journal, i));
+        pumpFor(30);
+    }
+    EXPECT_TRUE(work.waitFor(Lane::pictures, last, 5000));
+    pumpFor(50);
+    // The first, then the last; a machine that stalls past the burst gap may start one more.
+    EXPECT_LE(journal.ran, 3);
+    ASSERT_FALSE(journal.applied.empty());
+    EXPECT_EQ(journal.applied.back(), 12);
+    EXPECT_EQ(journal.freed, 12) << "every replaced request freed";
+    Target::current = nullptr;
+}
+
 TEST(Worker, EndedWorkerFreesWhatIsPendingQueuedOrHeld) {
     const int threadsBefore = threadCount();
     Journal journal;

@@ -18,8 +18,10 @@ namespace {
 
 // How long the UI thread waits for a search before it shows the lists being read. Within it
 // the lists show filled, as a search on a local disk does; messages other threads send are
-// answered meanwhile.
+// answered meanwhile. Before the frame first shows there is nothing on the screen to answer
+// for yet, so a folder of some ten thousand files still opens filled, as it always did.
 constexpr DWORD kShowBudget = 50;
+constexpr DWORD kFirstShowBudget = 100;
 // The longest one slice of a fill holds the UI thread.
 constexpr DWORD kSliceBudget = 25;
 // After this long without an answer the list says that the folder does not answer.
@@ -131,7 +133,8 @@ void submit(bool folders, const lists::FileListSource& source, bool filterChange
         return;
     }
     const std::uint32_t generation = s.worker->post(worker::Lane::lists, std::move(job));
-    if (s.worker->waitFor(worker::Lane::lists, generation, kShowBudget)) return;
+    const DWORD budget = IsWindowVisible(s.frameWindow) ? kShowBudget : kFirstShowBudget;
+    if (s.worker->waitFor(worker::Lane::lists, generation, budget)) return;
     if (s.worker->latest(worker::Lane::lists) != generation) return;
     showWhileRead(request);
 }

@@ -10,6 +10,14 @@ namespace {
 // Threads a lists lane may keep alive at once, counting the ones left in a call that does not
 // return; beyond it a new search waits for one of them.
 constexpr int kMaxListThreads = 4;
+// Each thread's stack: Wine commits a thread's whole stack at once, and the executable's
+// default (often 2 MB) would count against the picker's memory for nothing.
+constexpr SIZE_T kThreadStack = 512 * 1024;
+// Pictures asked for in a burst (the selection moving under a held key) are decoded only once
+// the burst has been quiet this long: a decode begun for each would put a stale one in front
+// of the last. A picture asked for on its own is decoded at once.
+constexpr DWORD kBurstGap = 120;
+constexpr DWORD kBurstQuiet = 80;
 
 }  // namespace
 
@@ -20,6 +28,8 @@ struct LaneState {
     bool busy = false;        // the owner runs a job
     std::uint32_t running = 0;
     int threads = 0;
+    DWORD lastPost = 0, previousPost = 0;  // ticks of the two latest requests
+    bool settles = false;                  // waits out bursts before it runs a job
 };
 
 // What the UI side and the threads share; only this is locked, never picker state. Freed by
@@ -102,6 +112,17 @@ DWORD WINAPI threadMain(void* parameter) {
             job = std::move(lane.pending);
             lane.busy = true;
             lane.running = job->generation();
+            while (lane.settles && lane.lastPost - lane.previousPost < kBurstGap) {
+                const DWORD quiet = GetTickCount() - lane.lastPost;
+                if (quiet >= kBurstQuiet) break;
+                SleepConditionVariableSRW(&shared.wake, &shared.lock, kBurstQuiet - quiet, 0);
+                if (shared.stopped || lane.owner != start.epoch) break;
+                if (lane.pending) {
+                    job = std::move(lane.pending);  // the one replaced never runs
+                    lane.running = job->generation();
+                }
+            }
+            if (shared.stopped) break;
         }
         if (shared.hook) shared.hook(static_cast<Lane>(start.lane));
         const Job& running = *job;
@@ -133,7 +154,8 @@ bool startThread(Shared& shared, int laneIndex) {
         return false;
     auto* start = new ThreadStart{&shared, laneIndex, lane.owner + 1, module};
     InterlockedIncrement(&shared.references);
-    const HANDLE thread = CreateThread(nullptr, 0, threadMain, start, 0, nullptr);
+    const HANDLE thread = CreateThread(nullptr, kThreadStack, threadMain, start,
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
         InterlockedDecrement(&shared.references);
         delete start;
@@ -183,6 +205,9 @@ std::uint32_t Worker::post(Lane laneId, std::unique_ptr<Job> job) {
         replaced = std::move(lane.pending);
         lane.pending = std::move(job);
         lane.latest = generation;
+        lane.previousPost = lane.lastPost;
+        lane.lastPost = GetTickCount();
+        lane.settles = laneId == Lane::pictures;
         const bool heldByOlder = lane.busy && lane.running != generation;
         if (lane.threads == 0 ||
             (laneId == Lane::lists && heldByOlder && lane.threads < kMaxListThreads)) {
