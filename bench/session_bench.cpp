@@ -9,6 +9,7 @@
 //   session_bench [pickers] [ticks]     default 1000 500
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -328,6 +329,7 @@ void clickAction(Script& script) {
 
 struct PickerRounds {
     Resources before, open, after10, after1000;
+    int threadsBefore = 0, threadsAfter = 0;
     int pickers = 0;
     int stuck = 0;
     int wrongButton = 0;
@@ -358,6 +360,61 @@ PickerRounds measurePickers(int total) {
     return r;
 }
 
+int threadCount() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Pickers each ended while its worker still holds a job, as a drive that answers slowly or a
+// big picture holds one: even pickers during their preview's decode, odd ones during their
+// folder's search. The hook keeps each job waiting on the worker for a while after the click.
+PickerRounds measurePendingPickers(int total) {
+    // A search held longer than the picker waits before it shows, a decode longer than the
+    // click takes to arrive.
+    constexpr DWORD kSearchHeldMs = 150;
+    constexpr DWORD kDecodeHeldMs = 60;
+    PickerRounds r;
+    const std::string folder = makeFixtureFolder();
+    const PickRequest request = pickerRequest(folder, "bench");
+    Script script;
+    script.action = clickAction;
+    int round = 0;
+    session().workerHook = [&round](worker::Lane lane) {
+        if ((round & 1) && lane == worker::Lane::lists) Sleep(kSearchHeldMs);
+        if (!(round & 1) && lane == worker::Lane::pictures) Sleep(kDecodeHeldMs);
+    };
+    // Threads still running a held job end within that time; they are not counted.
+    auto settled = [&] {
+        Sleep(3 * kSearchHeldMs);
+        pump();
+        return resources();
+    };
+    r.threadsBefore = threadCount();
+    r.before = resources();
+    const auto start = Clock::now();
+    for (round = 0; round < total; ++round) {
+        script.button = 1 + (round & 1);
+        const PickResult result = runScripted(script, request, "name.txt");
+        if (result.button != script.button) ++r.wrongButton;
+        ++r.pickers;
+        if (round == 9) r.after10 = settled();
+    }
+    r.msPerPicker = msSince(start) / std::max(total, 1);
+    r.after1000 = settled();
+    r.threadsAfter = threadCount();
+    r.stuck = script.stuck;
+    session().workerHook = nullptr;
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -375,6 +432,7 @@ int main(int argc, char** argv) {
     pump();
 
     const PickerRounds rounds = measurePickers(pickers);
+    const PickerRounds pending = measurePendingPickers(pickers);
 
     auto ratio = [](double value, double floor) {
         char text[32];
@@ -419,6 +477,24 @@ int main(int argc, char** argv) {
         std::printf("%-44s %12d %12d\n", "  pickers ended by watchdog / wrong button", rounds.stuck,
                     rounds.wrongButton);
     }
+
+    std::snprintf(label, sizeof label, "after %d", pending.pickers);
+    std::printf("%-44s %12s %12s %12s %12s\n", "pickers ended during a held job", "before",
+                "after 10", label, "growth");
+    row("GDI objects", pending.before.gdiObjects, pending.after10.gdiObjects,
+        pending.after1000.gdiObjects);
+    row("USER windows (thread, children included)", pending.before.windows, pending.after10.windows,
+        pending.after1000.windows);
+    row("committed private pages (KB, VirtualQuery)", pending.before.committedKb,
+        pending.after10.committedKb, pending.after1000.committedKb);
+    std::printf("%-44s %12d %12s %12d %+12d\n", "threads of the process", pending.threadsBefore, "",
+                pending.threadsAfter, pending.threadsAfter - pending.threadsBefore);
+    std::printf("%-44s %12.1f\n", "  ms per picker (open, click, close)", pending.msPerPicker);
+    if (pending.stuck || pending.wrongButton) {
+        std::printf("%-44s %12d %12d\n", "  pickers ended by watchdog / wrong button",
+                    pending.stuck, pending.wrongButton);
+    }
     std::fflush(stdout);
-    return rounds.stuck || rounds.wrongButton || index.libraryListed != kIndexKeys ? 1 : 0;
+    const bool failed = rounds.stuck || rounds.wrongButton || pending.stuck || pending.wrongButton;
+    return failed || index.libraryListed != kIndexKeys ? 1 : 0;
 }
