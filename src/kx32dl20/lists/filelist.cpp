@@ -32,20 +32,14 @@ bool isResultPrefix(const PickerSession& s, const std::string& folder, const std
            prefix.compare(folder.size(), std::string::npos, name) == 0;
 }
 
-// A shown list redraws its horizontal scroll bar as soon as the extent changes, even with its
-// redraw paused (milliseconds under a visual style), and the end of the pause redraws both
-// scroll bars in their final state again. So the extent is set while the list counts as hidden,
-// which leaves its frame to be painted later; the end of the pause has drawn the frame by then,
-// so that later frame paint is dropped and only the items are painted again.
+// Sets the list's extent, ending the fill's pause when one runs.
 void setExtentUndrawn(HWND list, int extent, std::optional<RedrawPause>& pause) {
-    const bool shown = pause.has_value() && IsWindowVisible(list);
-    if (shown) DefWindowProcA(list, WM_SETREDRAW, FALSE, 0);
+    if (pause) {
+        pause->endWithExtent(extent);
+        pause.reset();
+        return;
+    }
     SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
-    if (!shown) return;
-    DefWindowProcA(list, WM_SETREDRAW, TRUE, 0);
-    pause.reset();
-    RedrawWindow(list, nullptr, nullptr, RDW_VALIDATE | RDW_FRAME);
-    InvalidateRect(list, nullptr, TRUE);
 }
 
 }  // namespace

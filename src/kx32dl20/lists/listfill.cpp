@@ -8,6 +8,24 @@ RedrawPause::RedrawPause(HWND list) : list_(IsWindow(list) ? list : nullptr) {
     if (list_) SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
 }
 
+// A shown list redraws its horizontal scroll bar as soon as the extent changes, even with its
+// redraw paused (milliseconds under a visual style), and the end of the pause redraws both
+// scroll bars in their final state again. So the extent is set while the list counts as hidden,
+// which leaves its frame to be painted later; the end of the pause has drawn the frame by then,
+// so that later frame paint is dropped and only the items are painted again.
+void RedrawPause::endWithExtent(int extent) {
+    if (!list_ || !IsWindow(list_)) return;
+    const bool shown = IsWindowVisible(list_);
+    if (shown) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    if (!shown) return;
+    DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
+    InvalidateRect(list_, nullptr, TRUE);
+    list_ = nullptr;
+}
+
 RedrawPause::~RedrawPause() {
     if (!list_ || !IsWindow(list_)) return;
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);

@@ -15,6 +15,9 @@ class RedrawPause {
 public:
     explicit RedrawPause(HWND list);
     ~RedrawPause();
+    // Ends the pause with the list's horizontal extent set to extent, drawing the scroll bars
+    // once, in their final state.
+    void endWithExtent(int extent);
     RedrawPause(const RedrawPause&) = delete;
     RedrawPause& operator=(const RedrawPause&) = delete;
 
