@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../tests/win/imaging_fixtures.h"
+#include "benchkit.h"
 
 #include "core/session.h"
 #include "kx32dl20.h"
@@ -28,16 +29,7 @@ namespace {
 constexpr int kPaneWidth = 300, kPaneHeight = 200;
 
 std::size_t committedMemory() {
-    std::size_t total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (auto* address = static_cast<char*>(nullptr);
-         VirtualQuery(address, &info, sizeof info) == sizeof info;) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
-        char* next = static_cast<char*>(info.BaseAddress) + info.RegionSize;
-        if (next <= address) break;
-        address = next;
-    }
-    return total;
+    return static_cast<std::size_t>(benchkit::committedPrivateBytes());
 }
 
 void put16(std::string& out, unsigned v) {

@@ -51,18 +51,7 @@ double peakPrivateKb() {
     return static_cast<double>(counters.PeakPagefileUsage) / 1024.0;
 }
 
-double committedKb() {
-    std::size_t total = 0;
-    MEMORY_BASIC_INFORMATION info{};
-    for (auto* address = static_cast<char*>(nullptr);
-         VirtualQuery(address, &info, sizeof info) == sizeof info;) {
-        if (info.State == MEM_COMMIT && info.Type == MEM_PRIVATE) total += info.RegionSize;
-        char* next = static_cast<char*>(info.BaseAddress) + info.RegionSize;
-        if (next <= address) break;
-        address = next;
-    }
-    return static_cast<double>(total) / 1024.0;
-}
+double committedKb() { return committedPrivateBytes() / 1024.0; }
 
 // The reader alone: open, every key it delivers, close. -1 when the file does not open.
 double readerWalk(const std::string& path, int& delivered) {
