@@ -76,12 +76,16 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
     }
 }
 
-int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
-                        int boxHeight) {
+namespace {
+
+// Decodes with decode (a picture, or its thumbnail) into bitmap for a box of the given size,
+// recording the picture's own size and depth in info.
+template <class Decode>
+int loadInto(PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth, int boxHeight, Decode&& decode) {
     if (!info || !bitmap) return 0;
     try {
         PX_FreeBitmap(bitmap);
-        auto picture = kx::imaging::decodePicture(path, boxWidth, boxHeight);
+        auto picture = decode();
         if (!picture) return 0;
         info->width = picture->pictureWidth;
         info->height = picture->pictureHeight;
@@ -94,22 +98,18 @@ int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, in
     }
 }
 
+}  // namespace
+
+int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                        int boxHeight) {
+    return loadInto(info, bitmap, boxWidth, boxHeight,
+                    [&] { return kx::imaging::decodePicture(path, boxWidth, boxHeight); });
+}
+
 int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                      int boxHeight) {
-    if (!info || !bitmap) return 0;
-    try {
-        PX_FreeBitmap(bitmap);
-        auto picture = kx::imaging::decodeThumbnail(path);
-        if (!picture) return 0;
-        info->width = picture->pictureWidth;
-        info->height = picture->pictureHeight;
-        info->bitsPerPixel = picture->fileBitsPerPixel;
-        adopt(*bitmap, *picture);
-        addReduced(*bitmap, boxWidth, boxHeight);
-        return 1;
-    } catch (const std::exception&) {
-        return 0;
-    }
+    return loadInto(info, bitmap, boxWidth, boxHeight,
+                    [&] { return kx::imaging::decodeThumbnail(path); });
 }
 
 int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bitmap) {
