@@ -276,6 +276,11 @@ kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measu
     return layout;
 }
 
+void answerSentMessages() {
+    MSG message{};
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout) {
     auto& s = session();
     drawFrameBackground(request, layout);
@@ -285,6 +290,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     KX_STEP_MARK("file list");
     if (!request.folderLabel.empty()) createFolderList(layout.folderList());
     KX_STEP_MARK("folder list");
+    answerSentMessages();
 
     s.filterSelection = -1;
     createFilterCombo(layout.filterCombo());
@@ -293,6 +299,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     if (s.filterSelection > -1) SELECTCOMBO(s.filterCombo, s.filterSelection);
     s.appliedFilter = s.filterSelection;
     KX_STEP_MARK("filter fill");
+    answerSentMessages();
 
     createNameField(layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");

@@ -179,6 +179,7 @@ void fillAndShow() {
     // The selection is followed as the fill ends; the preview's decode runs on the worker.
     fillFolderAndFileLists(frame);
     KX_STEP_MARK("folder and file list fill, selection");
+    answerSentMessages();
     ShowWindow(s.frameWindow, SW_SHOW);
     UpdateWindow(s.frameWindow);
     KX_STEP_MARK("show");
@@ -294,6 +295,7 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     LoopEnd end;
     try {
         adoptFrameDpi(request, call, wide);
+        answerSentMessages();
         s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerHook);
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
