@@ -181,6 +181,7 @@ void fillAndShow() {
     KX_STEP_MARK("folder and file list fill, selection");
     answerSentMessages();
     ShowWindow(s.frameWindow, SW_SHOW);
+    answerSentMessages();
     UpdateWindow(s.frameWindow);
     KX_STEP_MARK("show");
     if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
