@@ -119,9 +119,9 @@ std::optional<DecodedPicture> decodeThumbnail(const char* path) {
         return std::nullopt;
     std::vector<std::uint8_t> head;
     {
-        wic::FileHandle file(CreateFileA(path, GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        FileHandle file(CreateFileA(path, GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) return std::nullopt;
         head.resize(kThumbnailSearch);
         DWORD read = 0;

@@ -61,24 +61,23 @@ BYTE blend(BYTE value, BYTE alpha, BYTE backdrop) {
 // A whole file mapped for reading, for the readers that judge a file by everything it holds.
 class MappedFile {
 public:
-    explicit MappedFile(const char* path) {
-        file_ =
-            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file_ == INVALID_HANDLE_VALUE) return;
+    explicit MappedFile(const char* path)
+        : file_(CreateFileA(path, GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        if (!file_.valid()) return;
         LARGE_INTEGER size{};
         // A file the address space cannot hold is no picture to preview.
-        if (!GetFileSizeEx(file_, &size) || size.QuadPart <= 0 || size.QuadPart > 0x40000000)
+        if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x40000000)
             return;
-        mapping_ = CreateFileMappingA(file_, nullptr, PAGE_READONLY, 0, 0, nullptr);
-        if (!mapping_) return;
-        view_ = static_cast<const std::uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_READ, 0, 0, 0));
+        mapping_.reset(CreateFileMappingA(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        if (!mapping_.valid()) return;
+        view_ =
+            static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
         if (view_) size_ = std::size_t(size.QuadPart);
     }
     ~MappedFile() {
         if (view_) UnmapViewOfFile(view_);
-        if (mapping_) CloseHandle(mapping_);
-        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
     }
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
@@ -86,8 +85,8 @@ public:
     std::size_t size() const { return size_; }
 
 private:
-    HANDLE file_ = INVALID_HANDLE_VALUE;
-    HANDLE mapping_ = nullptr;
+    FileHandle file_;
+    FileHandle mapping_{nullptr};
     const std::uint8_t* view_ = nullptr;
     std::size_t size_ = 0;
 };

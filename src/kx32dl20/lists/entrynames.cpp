@@ -9,6 +9,7 @@
 
 #include "casemap.h"
 #include "core/casetable.h"
+#include "handles.h"
 
 namespace lists {
 namespace {
@@ -122,27 +123,13 @@ private:
     size_t mask_ = 0;
 };
 
-class SearchHandle {
-public:
-    explicit SearchHandle(HANDLE file) : file_(file) {}
-    ~SearchHandle() {
-        if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    }
-    SearchHandle(const SearchHandle&) = delete;
-    SearchHandle& operator=(const SearchHandle&) = delete;
-    HANDLE get() const { return file_; }
-
-private:
-    HANDLE file_;
-};
-
 // Opens path as a host opens it (ANSI, no access asked, so a file in use opens too) and returns
 // the platform's own name for what opened (its path on the volume), or nothing.
 std::optional<std::wstring> openedName(const std::string& path, DWORD& attributes) {
-    const SearchHandle file(
+    const kx::FileHandle file(
         CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (!file.valid()) return std::nullopt;
     struct {
         FILE_NAME_INFO info;
         WCHAR rest[MAX_PATH * 2];
