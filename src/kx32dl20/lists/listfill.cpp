@@ -34,13 +34,17 @@ RedrawPause::~RedrawPause() {
 
 namespace {
 
-// The last write time of the folder a search pattern searches; 0 when it cannot be read.
-FILETIME folderWriteTime(const WCHAR* widePattern) {
-    std::wstring folder(widePattern);
-    const size_t cut = folder.find_last_of(L"\\/:");
-    folder = cut == std::wstring::npos ? std::wstring(L".") : folder.substr(0, cut + 1);
+// The folder a search pattern searches, its separator kept; empty for the working folder.
+std::string patternFolder(const std::string& pattern) {
+    const size_t cut = pattern.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
+}
+
+// The folder's last write time; 0 when it cannot be read.
+FILETIME folderWriteTime(const std::string& folder) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &data) ||
+    if (!GetFileAttributesExA(folder.empty() ? "." : folder.c_str(), GetFileExInfoStandard,
+                              &data) ||
         !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return FILETIME{};
     return data.ftLastWriteTime;
@@ -51,11 +55,8 @@ bool known(const FILETIME& time) { return time.dwLowDateTime != 0 || time.dwHigh
 }  // namespace
 
 bool scanStillCurrent(const FolderScan& scan) {
-    if (!known(scan.folderWritten) || scan.pattern.size() >= kZBufferSize) return false;
-    WCHAR widePattern[kZBufferSize] = {};
-    if (MultiByteToWideChar(CP_ACP, 0, scan.pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
-        return false;
-    const FILETIME now = folderWriteTime(widePattern);
+    if (!known(scan.folderWritten)) return false;
+    const FILETIME now = folderWriteTime(patternFolder(scan.pattern));
     return known(now) && CompareFileTime(&now, &scan.folderWritten) == 0;
 }
 
@@ -69,8 +70,9 @@ FolderScan scanFolder(const std::string& pattern) {
     if (MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
         return scan;
 
+    const std::string folder = patternFolder(pattern);
     // Read before the search, so that a change made while it runs shows as a later write.
-    scan.folderWritten = folderWriteTime(widePattern);
+    scan.folderWritten = folderWriteTime(folder);
 
     std::vector<WideEntry> found;
     WIN32_FIND_DATAW data{};
@@ -81,9 +83,6 @@ FolderScan scanFolder(const std::string& pattern) {
     } while (FindNextFileW(search, &data));
     FindClose(search);
 
-    const size_t cut = pattern.find_last_of("\\/:");
-    const std::string folder =
-        cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
     scan.entries = nameEntries(folder, found);
     return scan;
 }
