@@ -234,7 +234,7 @@ TEST_F(CodePageNamesTest, AFilterMaskListsTheSameFilesUnderTheSameNames) {
 }
 
 // The name chosen for one found entry, from records as the wide search fills them.
-TEST(AnsiNameOf, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
+TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     ASSERT_EQ(GetACP(), 1252u);
     const struct Row {
         const char* name;
@@ -256,12 +256,10 @@ TEST(AnsiNameOf, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        WIN32_FIND_DATAW found{};
-        wcscpy(found.cFileName, row.found);
-        wcscpy(found.cAlternateFileName, row.shortName);
-        std::string ansi = "unchanged";
-        EXPECT_EQ(lists::ansiNameOf(found, ansi), row.listed);
-        EXPECT_EQ(ansi, row.listed ? row.ansi : "unchanged");
+        const std::vector<lists::FoundEntry> named =
+            lists::nameEntries("", {lists::WideEntry{row.found, row.shortName, 0}});
+        ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
+        if (row.listed) EXPECT_EQ(named.front().name, row.ansi);
     }
 }
 

@@ -234,15 +234,6 @@ private:
 
 }  // namespace
 
-bool ansiNameOf(const WIN32_FIND_DATAW& found, std::string& name) {
-    char bytes[MAX_PATH] = {};
-    if (!toAnsi(found.cFileName, bytes, MAX_PATH) &&
-        !toAnsi(found.cAlternateFileName, bytes, MAX_PATH))
-        return false;
-    name.assign(bytes);
-    return true;
-}
-
 std::vector<FoundEntry> nameEntries(const std::string& folder,
                                     const std::vector<WideEntry>& found) {
     std::vector<FoundEntry> named;

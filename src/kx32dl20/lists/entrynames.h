@@ -21,14 +21,11 @@ struct FoundEntry {
     DWORD attributes = 0;
 };
 
-// The ANSI name under which a found entry opens: its own name when the code page carries it
-// exactly, otherwise its short name when it has one and the code page carries that. False
-// when neither: the narrow calls would give a "?" or a look-alike letter, which names no file
-// or another one.
-bool ansiNameOf(const WIN32_FIND_DATAW& found, std::string& name);
-
 // Names every entry of one search of folder (the folder's path with its trailing separator),
-// in the order found; entries that have no name to be listed under are left out.
+// in the order found: its own name when the code page carries it exactly and, joined to the
+// folder, it opens that very entry; otherwise its short name on the same terms; otherwise the
+// entry is left out (the narrow calls would give a "?" or a look-alike letter, which names no
+// file or another one). No two entries get one name.
 std::vector<FoundEntry> nameEntries(const std::string& folder, const std::vector<WideEntry>& found);
 
 }  // namespace lists

@@ -18,7 +18,7 @@ namespace lists {
 struct FileListSettings {
     std::string excluded;  // the host's extension lists, normalised
     std::string included;
-    std::string mask;  // the filter mask: one pattern or several separated by ";"
+    std::string mask;        // the filter mask: one pattern or several separated by ";"
     bool nameMode2 = false;  // names listed without their extension
     kx::CaseMap cases;
 };
