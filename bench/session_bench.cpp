@@ -9,7 +9,6 @@
 //   session_bench [pickers] [ticks]     default 1000 500
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/win/harness/threadcount.h"
 #include "api/settings.h"
 #include "benchkit.h"
 #include "indexfill.h"
@@ -360,19 +360,6 @@ PickerRounds measurePickers(int total) {
     return r;
 }
 
-int threadCount() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    }
-    CloseHandle(snapshot);
-    return count;
-}
-
 // Pickers each ended while its worker still holds a job, as a drive that answers slowly or a
 // big picture holds one: even pickers during their preview's decode, odd ones during their
 // folder's search. The hook keeps each job waiting on the worker for a while after the click.
@@ -397,7 +384,7 @@ PickerRounds measurePendingPickers(int total) {
         pump();
         return resources();
     };
-    r.threadsBefore = threadCount();
+    r.threadsBefore = kxtest::processThreadCount();
     r.before = resources();
     const auto start = Clock::now();
     for (round = 0; round < total; ++round) {
@@ -409,7 +396,7 @@ PickerRounds measurePendingPickers(int total) {
     }
     r.msPerPicker = msSince(start) / std::max(total, 1);
     r.after1000 = settled();
-    r.threadsAfter = threadCount();
+    r.threadsAfter = kxtest::processThreadCount();
     r.stuck = script.stuck;
     session().workerHook = nullptr;
     return r;

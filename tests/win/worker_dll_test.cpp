@@ -2,30 +2,18 @@
 // returns at once, the host may unload the DLL at once, and the worker keeps the code it runs
 // loaded until it has ended, then lets it go.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "threadcount.h"
 #include "dll_host.h"
 #include "folders.h"
 #include "imaging_fixtures.h"
 #include "kx32dl20.h"
 
 namespace {
-
-int threadCount() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
 
 TEST(LoadedWorker, UnloadDuringADecodeWaitsForTheWorkerAlone) {
     kxtest::TempFolder folder{"workerdll"};
@@ -37,7 +25,7 @@ TEST(LoadedWorker, UnloadDuringADecodeWaitsForTheWorkerAlone) {
                        &error))
         << error;
 
-    const int threadsBefore = threadCount();
+    const int threadsBefore = kxtest::processThreadCount();
     HMODULE module = LoadLibraryA("KX32DL20.dll");
     ASSERT_NE(module, nullptr);
     auto pick = dllhost::procedure<dllhost::PickExport>(module, "KXPICKF");
@@ -58,7 +46,7 @@ TEST(LoadedWorker, UnloadDuringADecodeWaitsForTheWorkerAlone) {
     const DWORD start = GetTickCount();
     while (GetModuleHandleA("KX32DL20.dll") && GetTickCount() - start < 20000) Sleep(10);
     EXPECT_EQ(GetModuleHandleA("KX32DL20.dll"), nullptr) << "released once the worker ended";
-    EXPECT_LE(threadCount(), threadsBefore);
+    EXPECT_LE(kxtest::processThreadCount(), threadsBefore);
 }
 
 }  // namespace

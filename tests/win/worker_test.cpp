@@ -2,7 +2,6 @@
 // dropped, results nobody can take are freed, its own apartment, threads that end alone; and
 // pickers whose searches do not answer: shown at once, usable, ended at once, nothing left.
 #include <windows.h>
-#include <tlhelp32.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "threadcount.h"
 #include "api/settings.h"
 #include "core/session.h"
 #include "indexfile.h"
@@ -24,18 +24,6 @@ using worker::Lane;
 
 namespace {
 
-int threadCount() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    int count = 0;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++count;
-    CloseHandle(snapshot);
-    return count;
-}
-
 DWORD handleCount() {
     DWORD count = 0;
     GetProcessHandleCount(GetCurrentProcess(), &count);
@@ -45,7 +33,7 @@ DWORD handleCount() {
 // Waits (pumping) until the process has at most threads threads; false after timeout ms.
 bool waitForThreads(int threads, DWORD timeout) {
     const DWORD start = GetTickCount();
-    while (threadCount() > threads) {
+    while (kxtest::processThreadCount() > threads) {
         if (GetTickCount() - start > timeout) return false;
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
@@ -140,7 +128,7 @@ void pumpFor(DWORD milliseconds) {
 }
 
 TEST(Worker, ReplacedRequestsNeverStartAndStaleResultsAreDropped) {
-    const int threadsBefore = threadCount();
+    const int threadsBefore = kxtest::processThreadCount();
     Target target;
     Journal journal;
     Gate gate;
@@ -203,7 +191,7 @@ TEST(Worker, PicturesAskedForInABurstDecodeOnlyTheLast) {
 }
 
 TEST(Worker, EndedWorkerFreesWhatIsPendingQueuedOrHeld) {
-    const int threadsBefore = threadCount();
+    const int threadsBefore = kxtest::processThreadCount();
     Journal journal;
     Gate gate;
     {
@@ -227,7 +215,7 @@ TEST(Worker, ResultForAWindowThatWentIsFreed) {
     Journal journal;
     Gate gate;
     auto target = std::make_unique<Target>();
-    const int threadsBefore = threadCount();
+    const int threadsBefore = kxtest::processThreadCount();
     {
         worker::Worker work(target->window, gate.hook(false, true));
         work.post(Lane::pictures, std::make_unique<TestJob>(journal, 1));
@@ -345,7 +333,7 @@ TEST_F(StuckFolderTest, IndexFileReadWhileHeldShowsReadingThenItsKeys) {
 }
 
 TEST_F(StuckFolderTest, ButtonEndsThePickerWhileTheSearchIsHeld) {
-    const int threadsBefore = threadCount();
+    const int threadsBefore = kxtest::processThreadCount();
     Gate gate;
     session().workerHook = gate.hook(true, false);
     PickerScript script;
@@ -415,7 +403,7 @@ TEST_F(StuckFolderTest, PickersEndedDuringPendingJobsLeaveNothingBehind) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         waitForThreads(0, 200);
-        const int threads = threadCount();
+        const int threads = kxtest::processThreadCount();
         const DWORD handles = handleCount();
         const int gdi = kxtest::gdiObjectCount();
         const int windows = kxtest::threadWindowCount();
