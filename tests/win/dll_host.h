@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kx32dl20.h"
+
 namespace dllhost {
 
 using TextExport = void(__stdcall*)(BSTR*, int32_t);
@@ -98,5 +100,23 @@ inline std::size_t committedMemory() {
     }
     return total;
 }
+
+// What the file at an ANSI path holds (its first 256 bytes), or "<no file>": a test's way of
+// telling which file a returned path opens.
+inline std::string contentAt(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<no file>";
+    char bytes[256] = {};
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(file);
+    return std::string(bytes, read);
+}
+
+// The running picker's frame and lists, as a host finds them.
+inline HWND dllFrame() { return FindWindowA("MURDLG", nullptr); }
+inline HWND dllFileList() { return GetDlgItem(dllFrame(), KXPICK_ID_FILE_LIST); }
+inline HWND dllFolderList() { return GetDlgItem(dllFrame(), KXPICK_ID_FOLDER_LIST); }
 
 }  // namespace dllhost

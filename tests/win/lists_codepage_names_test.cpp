@@ -18,6 +18,10 @@
 #include "lists/listfill.h"
 #include "scripted.h"
 
+using dllhost::contentAt;
+using dllhost::dllFileList;
+using dllhost::dllFolderList;
+using dllhost::dllFrame;
 using kxtest::PickerScript;
 using kxtest::TempFolder;
 using Names = std::vector<std::string>;
@@ -43,22 +47,6 @@ void makeWideFile(const std::string& folder, const std::wstring& name, const std
 void makeWideFolder(const std::string& folder, const std::wstring& name) {
     ASSERT_TRUE(CreateDirectoryW((toWide(folder) + name).c_str(), nullptr));
 }
-
-// What the file at an ANSI path holds: the test's way of telling which file a path opens.
-std::string contentAt(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    char bytes[256] = {};
-    DWORD read = 0;
-    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
-    CloseHandle(file);
-    return std::string(bytes, read);
-}
-
-HWND dllFrame() { return FindWindowA("MURDLG", nullptr); }
-HWND dllFileList() { return GetDlgItem(dllFrame(), KXPICK_ID_FILE_LIST); }
-HWND dllFolderList() { return GetDlgItem(dllFrame(), KXPICK_ID_FOLDER_LIST); }
 
 struct Picked {
     int32_t button = -1;

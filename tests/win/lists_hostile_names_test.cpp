@@ -16,6 +16,10 @@
 #include "kx32dl20.h"
 #include "scripted.h"
 
+using dllhost::contentAt;
+using dllhost::dllFileList;
+using dllhost::dllFolderList;
+using dllhost::dllFrame;
 using kxtest::PickerScript;
 using Names = std::vector<std::string>;
 
@@ -80,21 +84,6 @@ bool runUnixScript(const std::string& unixFolder, const std::string& body) {
     }
     return false;
 }
-
-std::string contentAt(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    char bytes[256] = {};
-    DWORD read = 0;
-    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
-    CloseHandle(file);
-    return std::string(bytes, read);
-}
-
-HWND dllFrame() { return FindWindowA("MURDLG", nullptr); }
-HWND dllFileList() { return GetDlgItem(dllFrame(), KXPICK_ID_FILE_LIST); }
-HWND dllFolderList() { return GetDlgItem(dllFrame(), KXPICK_ID_FOLDER_LIST); }
 
 Names splitPaths(const std::string& joined) {
     Names paths;
