@@ -126,7 +126,7 @@ inline std::vector<Subclassed>& subclassed() {
 inline bool pickerListComplete(HWND window) {
     const PickerSession& s = session();
     if (window != s.fileList) return true;
-    if (s.worker && s.worker->pending(worker::Lane::lists)) return false;
+    if (s.worker && s.worker->awaitingResult(worker::Lane::lists)) return false;
     const LRESULT count = SendMessageA(window, LB_GETCOUNT, 0, 0);
     return count == 0 || count >= static_cast<LRESULT>(s.fileNames.size()) - 1;
 }

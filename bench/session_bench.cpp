@@ -374,7 +374,7 @@ PickerRounds measurePendingPickers(int total) {
     Script script;
     script.action = clickAction;
     int round = 0;
-    session().workerHook = [&round](worker::Lane lane) {
+    session().workerHook = [&round](worker::Lane lane, const std::string&) {
         if ((round & 1) && lane == worker::Lane::lists) Sleep(kSearchHeldMs);
         if (!(round & 1) && lane == worker::Lane::pictures) Sleep(kDecodeHeldMs);
     };

@@ -124,19 +124,6 @@ TEST(ExifThumbnail, LoadedOnlyWithThePicturesShape) {
     }
 }
 
-// Counts the picture results the frame takes, by generation.
-HHOOK watch = nullptr;
-std::vector<std::uint32_t>* seen = nullptr;
-LRESULT CALLBACK watchResults(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && seen &&
-        message->message == worker::kResultMessage && message->hwnd == session().frameWindow) {
-        const auto* job = reinterpret_cast<const worker::Job*>(message->lParam);
-        if (job->lane() == worker::Lane::pictures) seen->push_back(job->generation());
-    }
-    return CallNextHookEx(watch, code, wParam, lParam);
-}
-
 TEST(ExifThumbnail, ShownFirstInAPickerThenReplacedByThePicture) {
     struct Row {
         const char* name;
@@ -156,9 +143,11 @@ TEST(ExifThumbnail, ShownFirstInAPickerThenReplacedByThePicture) {
         r.buttonCaptions = "Cancel|Open";
         r.fileLabel = "Files";
         r.previewLabel = "Preview";
+        // The picture results the frame applies, by generation.
         std::vector<std::uint32_t> generations;
-        seen = &generations;
-        watch = SetWindowsHookExA(WH_GETMESSAGE, watchResults, nullptr, GetCurrentThreadId());
+        session().workerApplied = [&](worker::Lane lane, std::uint32_t generation) {
+            if (lane == worker::Lane::pictures) generations.push_back(generation);
+        };
         COLORREF shown = CLR_INVALID;
         int shownWidth = 0;
         PickerScript script;
@@ -170,8 +159,7 @@ TEST(ExifThumbnail, ShownFirstInAPickerThenReplacedByThePicture) {
             400);
         script.click(1);
         kxtest::runPicker(r, "", script);
-        UnhookWindowsHookEx(watch);
-        seen = nullptr;
+        session().workerApplied = nullptr;
         ASSERT_EQ(generations.size(), row.results);
         if (row.results == 2) EXPECT_EQ(generations[0], generations[1]) << "both for one selection";
         EXPECT_TRUE(similar(shown, kPicture)) << "the decoded picture replaced the thumbnail";

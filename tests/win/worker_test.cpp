@@ -47,8 +47,8 @@ struct Gate {
     HANDLE open = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     std::atomic<int> held{0};
     ~Gate() { CloseHandle(open); }
-    std::function<void(Lane)> hook(bool lists, bool pictures) {
-        return [this, lists, pictures](Lane lane) {
+    worker::Hook hook(bool lists, bool pictures) {
+        return [this, lists, pictures](Lane lane, const std::string&) {
             if ((lane == Lane::lists && lists) || (lane == Lane::pictures && pictures)) {
                 ++held;
                 WaitForSingleObject(open, INFINITE);
@@ -108,8 +108,8 @@ public:
     Target(const Target&) = delete;
     Target& operator=(const Target&) = delete;
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == worker::kResultMessage && current) {
-            current->onResult(lParam);
+        if (message == worker::kWakeMessage && current) {
+            current->onWake();
             return 0;
         }
         return DefWindowProcA(window, message, wParam, lParam);
@@ -133,7 +133,7 @@ TEST(Worker, ReplacedRequestsNeverStartAndStaleResultsAreDropped) {
     Journal journal;
     Gate gate;
     {
-        worker::Worker work(target.window, gate.hook(true, false));
+        worker::Worker work(target.window, session().workerPool, gate.hook(true, false));
         Target::current = &work;
         work.post(Lane::lists, std::make_unique<TestJob>(journal, 1));
         while (gate.held == 0) Sleep(1);  // job 1 has started and is held
@@ -147,7 +147,7 @@ TEST(Worker, ReplacedRequestsNeverStartAndStaleResultsAreDropped) {
         EXPECT_EQ(journal.ran, 2) << "jobs 1 and 3 ran; 2 never did";
         EXPECT_NE(journal.thread, GetCurrentThreadId());
         EXPECT_EQ(journal.apartment, S_FALSE) << "the worker is in its own apartment already";
-        EXPECT_FALSE(work.pending(Lane::lists));
+        EXPECT_FALSE(work.awaitingResult(Lane::lists));
         Target::current = nullptr;
     }
     EXPECT_TRUE(waitForThreads(threadsBefore, 5000)) << "the worker's threads end alone";
@@ -157,7 +157,7 @@ TEST(Worker, ReplacedRequestsNeverStartAndStaleResultsAreDropped) {
 TEST(Worker, ResultQueuedBehindANewerRequestIsDropped) {
     Target target;
     Journal journal;
-    worker::Worker work(target.window);
+    worker::Worker work(target.window, session().workerPool);
     Target::current = &work;
     work.post(Lane::pictures, std::make_unique<TestJob>(journal, 1));
     while (journal.freed + journal.ran < 1) Sleep(1);
@@ -173,7 +173,7 @@ TEST(Worker, ResultQueuedBehindANewerRequestIsDropped) {
 TEST(Worker, PicturesAskedForInABurstDecodeOnlyTheLast) {
     Target target;
     Journal journal;
-    worker::Worker work(target.window);
+    worker::Worker work(target.window, session().workerPool);
     Target::current = &work;
     std::uint32_t last = 0;
     for (int i = 1; i <= 12; ++i) {
@@ -196,7 +196,7 @@ TEST(Worker, EndedWorkerFreesWhatIsPendingQueuedOrHeld) {
     Gate gate;
     {
         Target target;
-        worker::Worker work(target.window, gate.hook(true, false));
+        worker::Worker work(target.window, session().workerPool, gate.hook(true, false));
         work.post(Lane::pictures, std::make_unique<TestJob>(journal, 1));
         while (journal.ran < 1) Sleep(1);
         Sleep(50);  // queued on the target, never read
@@ -211,21 +211,28 @@ TEST(Worker, EndedWorkerFreesWhatIsPendingQueuedOrHeld) {
     EXPECT_TRUE(journal.applied.empty());
 }
 
-TEST(Worker, ResultForAWindowThatWentIsFreed) {
+// The frame went first (its owner was destroyed): the wake-up could not be posted, or was
+// dropped with the frame, and the finished job waits in the worker's queue until the worker
+// ends, which frees it.
+TEST(Worker, ResultForAWindowThatWentIsFreedWithTheWorker) {
     Journal journal;
     Gate gate;
     auto target = std::make_unique<Target>();
     const int threadsBefore = kxtest::processThreadCount();
     {
-        worker::Worker work(target->window, gate.hook(false, true));
+        worker::Worker work(target->window, session().workerPool, gate.hook(false, true));
         work.post(Lane::pictures, std::make_unique<TestJob>(journal, 1));
         while (gate.held == 0) Sleep(1);
-        target.reset();  // the post will fail
+        target.reset();  // the wake-up will fail
         SetEvent(gate.open);
         const DWORD start = GetTickCount();
-        while (journal.freed < 1 && GetTickCount() - start < 5000) Sleep(1);
-        EXPECT_EQ(journal.freed, 1);
+        while (journal.ran < 1 && GetTickCount() - start < 5000) Sleep(1);
+        Sleep(50);
+        EXPECT_EQ(journal.ran, 1);
+        EXPECT_EQ(journal.freed, 0) << "queued, not lost";
     }
+    EXPECT_EQ(journal.freed, 1) << "freed as the worker ended";
+    EXPECT_TRUE(journal.applied.empty());
     EXPECT_TRUE(waitForThreads(threadsBefore, 5000));
 }
 
@@ -351,7 +358,7 @@ TEST_F(StuckFolderTest, AnotherFolderListsWhileTheFirstStillHangs) {
     // Only the first search (of the sub-folder) hangs; the user goes up meanwhile.
     Gate gate;
     std::atomic<int> calls{0};
-    session().workerHook = [&](Lane lane) {
+    session().workerHook = [&](Lane lane, const std::string&) {
         if (lane == Lane::lists && calls++ == 0) {
             ++gate.held;
             WaitForSingleObject(gate.open, INFINITE);
@@ -410,7 +417,7 @@ TEST_F(StuckFolderTest, PickersEndedDuringPendingJobsLeaveNothingBehind) {
         // One count per picker: each held job takes one, whenever it gets there.
         HANDLE release = CreateSemaphoreA(nullptr, 0, row.pickers, nullptr);
         std::atomic<int> held{0};
-        session().workerHook = [&, row](Lane lane) {
+        session().workerHook = [&, row](Lane lane, const std::string&) {
             if ((lane == Lane::lists && row.lists) || (lane == Lane::pictures && row.pictures)) {
                 ++held;
                 WaitForSingleObject(release, 10000);

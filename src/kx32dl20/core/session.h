@@ -45,8 +45,10 @@ struct PickerSession {
     kx::CaseMap caseMap;
     bool caseMapBuilt = false;
 
-    // Settings store (kept).
+    // Settings store (kept). A host may call the settings exports from any thread, also while a
+    // picker reads them: every access holds settingsLock.
     SettingsStore settings;
+    SRWLOCK settingsLock = SRWLOCK_INIT;
 
     // Picker request.
     HWND ownerWindow = nullptr;
@@ -149,9 +151,14 @@ struct PickerSession {
     std::shared_ptr<const lists::FolderScan> folderScan;
     // The running picker's worker, from the frame's creation to its teardown; null otherwise.
     std::unique_ptr<worker::Worker> worker;
+    // The process's worker threads: they serve one picker after another, and a thread held by a
+    // call that does not return outlives its picker.
+    worker::Pool workerPool;
     // For tests: called on the worker before each job runs (it can hold the job as a drive that
     // does not answer holds a search). Empty in the library.
-    std::function<void(worker::Lane)> workerHook;
+    worker::Hook workerHook;
+    // For tests: called as each result is applied. Empty in the library.
+    worker::AppliedHook workerApplied;
 };
 
 // The one instance of the module.

@@ -175,9 +175,8 @@ void startMarquee() {
 
 void fillAndShow() {
     auto& s = session();
-    HWND frame = s.frameWindow;
     // The selection is followed as the fill ends; the preview's decode runs on the worker.
-    fillFolderAndFileLists(frame);
+    fillFolderAndFileLists();
     KX_STEP_MARK("folder and file list fill, selection");
     answerSentMessages();
     ShowWindow(s.frameWindow, SW_SHOW);
@@ -297,7 +296,8 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     try {
         adoptFrameDpi(request, call, wide);
         answerSentMessages();
-        s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerHook);
+        s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerPool, s.workerHook,
+                                                    s.workerApplied);
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         KX_STEP_MARK("marquee set-up");

@@ -38,7 +38,7 @@ struct PictureRequest {
 // One picture: probed, placed and decoded on the worker, handed to the pane on the UI thread.
 class PictureJob : public worker::Job {
 public:
-    explicit PictureJob(const PictureRequest& request) : request_(request) {}
+    explicit PictureJob(const PictureRequest& request) : request_(request) { reads(request_.path); }
     ~PictureJob() override { PX_FreeBitmap(&bitmap_); }
     PictureJob(const PictureJob&) = delete;
     PictureJob& operator=(const PictureJob&) = delete;

@@ -2,14 +2,15 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <deque>
 #include <utility>
+
+#include "volumes.h"
 
 namespace worker {
 namespace {
 
-// Threads a lists lane may keep alive at once, counting the ones left in a call that does not
-// return; beyond it a new search waits for one of them.
-constexpr int kMaxListThreads = 4;
 // Each thread's stack: Wine commits a thread's whole stack at once, and the executable's
 // default (often 2 MB) would count against the picker's memory for nothing.
 constexpr SIZE_T kThreadStack = 512 * 1024;
@@ -18,42 +19,52 @@ constexpr SIZE_T kThreadStack = 512 * 1024;
 // of the last. A picture asked for on its own is decoded at once.
 constexpr DWORD kBurstGap = 120;
 constexpr DWORD kBurstQuiet = 80;
+// A thread with nothing to do ends after this long while a picker runs, at once when none does.
+constexpr DWORD kIdleEnd = 2000;
 
 }  // namespace
+
+// A job on a pool thread, for the bounds and for saying which folder holds a read.
+struct Running {
+    std::uint64_t ticket;
+    const Shared* owner;
+    Lane lane;
+    std::uint32_t generation;
+    std::string volume;
+    std::string source;
+    DWORD since;
+};
 
 struct LaneState {
     std::unique_ptr<Job> pending;
     std::uint32_t latest = 0;
-    std::uint32_t owner = 0;  // the epoch of the thread that serves the lane; older ones retire
-    bool busy = false;        // the owner runs a job
-    std::uint32_t running = 0;
-    int threads = 0;
     DWORD lastPost = 0, previousPost = 0;  // ticks of the two latest requests
-    bool settles = false;                  // waits out bursts before it runs a job
 };
 
-// What the UI side and the threads share; only this is locked, never picker state. Freed by
-// whichever side lets go last.
+// One worker's state that pool threads reach; guarded by the pool's lock. Freed by whichever
+// side lets go last: the Worker, or a thread whose job was running when the Worker ended.
 struct Shared {
-    SRWLOCK lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
-    LONG references = 1;
+    explicit Shared(Pool& owner) : pool(owner) {}
+    ~Shared() {
+        if (finishedEvent) CloseHandle(finishedEvent);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    Pool& pool;
+    int references = 1;
     HWND target = nullptr;
     bool stopped = false;
-    HANDLE posted = nullptr;  // auto-reset: set after each result is posted
-    std::function<void(Lane)> hook;
+    bool wakePosted = false;         // a wake-up is in the frame's queue
+    HANDLE finishedEvent = nullptr;  // auto-reset: set when a job is queued
+    Hook hook;
     LaneState lanes[kLaneCount];
+    std::deque<std::unique_ptr<Job>> finished;
 
-    ~Shared() {
-        if (posted) CloseHandle(posted);
-    }
-    // Lets a running job hand over a first result under its own lane and generation.
-    static void allowEarly(Job& job, std::function<void(std::unique_ptr<Job>)> deliver) {
-        job.early_ = std::move(deliver);
-    }
-    static void stamp(Job& job, const Job& as) {
-        job.lane_ = as.lane_;
-        job.generation_ = as.generation_;
+    static void prepare(Job& job, Shared* running) { job.shared_ = running; }
+    static void stamp(Job& job, Lane lane, std::uint32_t generation) {
+        job.lane_ = lane;
+        job.generation_ = generation;
     }
 };
 
@@ -61,210 +72,362 @@ namespace {
 
 class Locked {
 public:
-    explicit Locked(Shared& shared) : shared_(shared) { AcquireSRWLockExclusive(&shared_.lock); }
-    ~Locked() { ReleaseSRWLockExclusive(&shared_.lock); }
+    explicit Locked(Pool& pool) : pool_(pool) { AcquireSRWLockExclusive(&pool_.lock); }
+    ~Locked() { ReleaseSRWLockExclusive(&pool_.lock); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
 private:
-    Shared& shared_;
+    Pool& pool_;
 };
 
-void release(Shared* shared) {
-    if (InterlockedDecrement(&shared->references) == 0) delete shared;
+int laneIndex(Lane lane) { return static_cast<int>(lane); }
+
+// Under the lock: lets go of one reference; true when the caller must delete it (outside).
+bool letGo(Shared* shared) { return --shared->references == 0; }
+
+int runningOn(const Pool& pool, const std::string& volume) {
+    return static_cast<int>(std::count_if(pool.running.begin(), pool.running.end(),
+                                          [&](const Running& r) { return r.volume == volume; }));
 }
 
-struct ThreadStart {
-    Shared* shared;
-    int lane;
-    std::uint32_t epoch;
-    HMODULE module;
+// Under the lock: whether the lane's pending request may start now; when it must wait out a
+// burst, wait is lowered to the time left.
+bool ready(const Pool& pool, const LaneState& lane, int index, DWORD now, DWORD& wait) {
+    if (!lane.pending) return false;
+    if (index == laneIndex(Lane::pictures) && lane.lastPost - lane.previousPost < kBurstGap) {
+        const DWORD quiet = now - lane.lastPost;
+        if (quiet < kBurstQuiet) {
+            wait = std::min(wait, kBurstQuiet - quiet);
+            return false;
+        }
+    }
+    return runningOn(pool, lane.pending->volume()) < kThreadsPerVolume;
+}
+
+struct Pick {
+    Shared* shared = nullptr;
+    int lane = 0;
 };
 
+Pick nextRunnable(const Pool& pool, DWORD now, DWORD& wait) {
+    for (Shared* shared : pool.workers) {
+        if (shared->stopped) continue;
+        for (int i = 0; i < kLaneCount; ++i)
+            if (ready(pool, shared->lanes[i], i, now, wait)) return Pick{shared, i};
+    }
+    return {};
+}
+
+// Requests that a thread could take now or after a burst: what more threads could serve.
+int demand(const Pool& pool) {
+    int count = 0;
+    for (const Shared* shared : pool.workers) {
+        if (shared->stopped) continue;
+        for (const LaneState& lane : shared->lanes)
+            if (lane.pending && runningOn(pool, lane.pending->volume()) < kThreadsPerVolume)
+                ++count;
+    }
+    return count;
+}
+
 // Hands the finished job to the UI thread, or frees it when nobody can take it.
-void deliver(Shared& shared, LaneState& lane, std::unique_ptr<Job> job) {
+void deliver(Shared& shared, std::unique_ptr<Job> job) {
+    std::unique_ptr<Job> dropped;
     {
-        const Locked locked(shared);
-        if (!shared.stopped && job->generation() == lane.latest &&
-            PostMessageW(shared.target, kResultMessage, 0, reinterpret_cast<LPARAM>(job.get()))) {
-            job.release();
-            SetEvent(shared.posted);
+        const Locked locked(shared.pool);
+        const LaneState& lane = shared.lanes[laneIndex(job->lane())];
+        Shared::prepare(*job, nullptr);
+        if (shared.stopped || job->generation() != lane.latest) {
+            dropped = std::move(job);
+        } else {
+            shared.finished.push_back(std::move(job));
+            SetEvent(shared.finishedEvent);
+            // A wake-up that cannot be posted (the frame has gone) leaves the job queued; the
+            // Worker frees it when it ends.
+            if (!shared.wakePosted)
+                shared.wakePosted = PostMessageW(shared.target, kWakeMessage, 0, 0) != FALSE;
         }
     }
     // Stale or refused: dropped here, outside the lock (it may hold a bitmap).
 }
 
+struct ThreadStart {
+    Pool* pool;
+    HMODULE module;
+};
+
 DWORD WINAPI threadMain(void* parameter) {
     const ThreadStart start = *static_cast<ThreadStart*>(parameter);
     delete static_cast<ThreadStart*>(parameter);
-    Shared& shared = *start.shared;
-    LaneState& lane = shared.lanes[start.lane];
+    Pool& pool = *start.pool;
     // The decoders' apartment is this thread's own; the host's thread is never touched.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-
+    AcquireSRWLockExclusive(&pool.lock);
+    --pool.starting;
+    DWORD idleSince = GetTickCount();
     for (;;) {
-        std::unique_ptr<Job> job;
-        {
-            const Locked locked(shared);
-            while (!shared.stopped && lane.owner == start.epoch && !lane.pending)
-                SleepConditionVariableSRW(&shared.wake, &shared.lock, INFINITE, 0);
-            if (shared.stopped || lane.owner != start.epoch) break;
-            job = std::move(lane.pending);
-            lane.busy = true;
-            lane.running = job->generation();
-            while (lane.settles && lane.lastPost - lane.previousPost < kBurstGap) {
-                const DWORD quiet = GetTickCount() - lane.lastPost;
-                if (quiet >= kBurstQuiet) break;
-                SleepConditionVariableSRW(&shared.wake, &shared.lock, kBurstQuiet - quiet, 0);
-                if (shared.stopped || lane.owner != start.epoch) break;
-                if (lane.pending) {
-                    job = std::move(lane.pending);  // the one replaced never runs
-                    lane.running = job->generation();
-                }
+        DWORD wait = INFINITE;
+        const Pick pick = nextRunnable(pool, GetTickCount(), wait);
+        if (pick.shared) {
+            Shared& shared = *pick.shared;
+            LaneState& lane = shared.lanes[pick.lane];
+            std::unique_ptr<Job> job = std::move(lane.pending);
+            Shared::prepare(*job, &shared);
+            ++shared.references;
+            const std::uint64_t ticket = ++pool.tickets;
+            pool.running.push_back(Running{ticket, &shared, job->lane(), job->generation(),
+                                           job->volume(), job->source(), GetTickCount()});
+            const Hook hook = shared.hook;
+            ReleaseSRWLockExclusive(&pool.lock);
+
+            if (hook) hook(job->lane(), job->source());
+            job->run();
+            deliver(shared, std::move(job));
+
+            AcquireSRWLockExclusive(&pool.lock);
+            pool.running.erase(std::find_if(pool.running.begin(), pool.running.end(),
+                                            [&](const Running& r) { return r.ticket == ticket; }));
+            if (letGo(&shared)) {
+                ReleaseSRWLockExclusive(&pool.lock);
+                delete &shared;
+                AcquireSRWLockExclusive(&pool.lock);
             }
-            if (shared.stopped) break;
+            idleSince = GetTickCount();
+            continue;
         }
-        if (shared.hook) shared.hook(static_cast<Lane>(start.lane));
-        const Job& running = *job;
-        Shared::allowEarly(*job, [&shared, &lane, &running](std::unique_ptr<Job> early) {
-            Shared::stamp(*early, running);
-            deliver(shared, lane, std::move(early));
-        });
-        job->run();
-        deliver(shared, lane, std::move(job));
-        const Locked locked(shared);
-        if (lane.owner == start.epoch) lane.busy = false;
+        // No picker left: nothing more will come.
+        if (pool.workers.empty()) break;
+        // A request that waits out a burst keeps the thread; one held by its volume is taken by
+        // the thread that frees the volume.
+        const DWORD idleFor = GetTickCount() - idleSince;
+        if (wait == INFINITE && idleFor >= kIdleEnd) break;
+        ++pool.idle;
+        SleepConditionVariableSRW(&pool.work, &pool.lock,
+                                  std::min(wait, idleFor < kIdleEnd ? kIdleEnd - idleFor : wait),
+                                  0);
+        --pool.idle;
     }
-    {
-        const Locked locked(shared);
-        --lane.threads;
-    }
-    // Outside the lock: the pending jobs freed by a stop were taken by the UI side already.
-    release(&shared);
+    --pool.threads;
+    ReleaseSRWLockExclusive(&pool.lock);
     if (SUCCEEDED(com)) CoUninitialize();
     FreeLibraryAndExitThread(start.module, 0);
 }
 
-// Starts a thread for the lane under the lock; false when none could be made.
-bool startThread(Shared& shared, int laneIndex) {
-    LaneState& lane = shared.lanes[laneIndex];
+// Under the lock: starts one thread; false when none could be made.
+bool startThread(Pool& pool) {
     HMODULE module = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(&threadMain), &module))
         return false;
-    auto* start = new ThreadStart{&shared, laneIndex, lane.owner + 1, module};
-    InterlockedIncrement(&shared.references);
+    auto* start = new ThreadStart{&pool, module};
     const HANDLE thread = CreateThread(nullptr, kThreadStack, threadMain, start,
                                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (!thread) {
-        InterlockedDecrement(&shared.references);
         delete start;
         FreeLibrary(module);
         return false;
     }
     CloseHandle(thread);
-    lane.owner = start->epoch;
-    lane.busy = false;
-    ++lane.threads;
+    ++pool.threads;
+    ++pool.starting;
     return true;
+}
+
+// Under the lock: wakes the idle threads, and starts as many more as requests could use.
+void serve(Pool& pool) {
+    if (pool.idle > 0) WakeAllConditionVariable(&pool.work);
+    int wanted = demand(pool) - pool.idle - pool.starting;
+    while (wanted-- > 0 && pool.threads < kMaxThreads) {
+        if (!startThread(pool)) break;
+    }
 }
 
 }  // namespace
 
-Worker::Worker(HWND target, std::function<void(Lane)> hook) : target_(target), shared_(new Shared) {
+Pool::Pool() = default;
+Pool::~Pool() = default;
+
+void Job::reads(const std::string& path) {
+    source_ = path;
+    volume_ = kx::volumeOf(path);
+}
+
+void Job::readsNoVolume(const char* key) {
+    source_.clear();
+    volume_ = std::string("*") + key;
+}
+
+void Job::deliverEarly(std::unique_ptr<Job> early) {
+    if (!shared_ || !early) return;
+    Shared::stamp(*early, lane_, generation_);
+    deliver(*shared_, std::move(early));
+}
+
+bool Job::superseded() const {
+    if (!shared_) return false;
+    const Locked locked(shared_->pool);
+    return shared_->stopped || shared_->lanes[laneIndex(lane_)].latest != generation_;
+}
+
+Worker::Worker(HWND target, Pool& pool, Hook hook, AppliedHook applied)
+    : pool_(pool), shared_(new Shared(pool)), appliedHook_(std::move(applied)) {
     shared_->target = target;
-    shared_->posted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    shared_->finishedEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     shared_->hook = std::move(hook);
+    const Locked locked(pool_);
+    pool_.workers.push_back(shared_);
 }
 
 Worker::~Worker() {
-    std::unique_ptr<Job> dropped[kLaneCount];
+    std::unique_ptr<Job> pending[kLaneCount];
+    std::deque<std::unique_ptr<Job>> finished;
+    bool last = false;
     {
-        const Locked locked(*shared_);
+        const Locked locked(pool_);
         shared_->stopped = true;
-        for (int i = 0; i < kLaneCount; ++i) dropped[i] = std::move(shared_->lanes[i].pending);
+        for (int i = 0; i < kLaneCount; ++i) pending[i] = std::move(shared_->lanes[i].pending);
+        finished.swap(shared_->finished);
+        pool_.workers.erase(std::remove(pool_.workers.begin(), pool_.workers.end(), shared_),
+                            pool_.workers.end());
+        last = letGo(shared_);
+        // Idle threads see that no request can come and end.
+        WakeAllConditionVariable(&pool_.work);
     }
-    WakeAllConditionVariable(&shared_->wake);
-    // Posted before the stop and not yet read: the frame would be destroyed with them.
-    MSG message;
-    while (target_ && PeekMessageW(&message, target_, kResultMessage, kResultMessage, PM_REMOVE)) {
-        delete reinterpret_cast<Job*>(message.lParam);
-    }
-    release(shared_);
+    // Freed here, on the UI thread and outside the lock: what was pending, what was finished
+    // and never applied (its wake-up may have gone with the frame), and the rest of a fill.
+    continuing_.reset();
+    finished.clear();
+    if (last) delete shared_;
 }
 
 std::uint32_t Worker::post(Lane laneId, std::unique_ptr<Job> job) {
-    const int index = static_cast<int>(laneId);
-    const std::uint32_t generation = ++latest_[index];
-    job->lane_ = laneId;
-    job->generation_ = generation;
     std::unique_ptr<Job> replaced;
+    std::uint32_t generation = 0;
     {
-        const Locked locked(*shared_);
-        LaneState& lane = shared_->lanes[index];
+        const Locked locked(pool_);
+        LaneState& lane = shared_->lanes[laneIndex(laneId)];
+        generation = ++lane.latest;
+        Shared::stamp(*job, laneId, generation);
         replaced = std::move(lane.pending);
         lane.pending = std::move(job);
-        lane.latest = generation;
         lane.previousPost = lane.lastPost;
         lane.lastPost = GetTickCount();
-        lane.settles = laneId == Lane::pictures;
-        const bool heldByOlder = lane.busy && lane.running != generation;
-        if (lane.threads == 0 ||
-            (laneId == Lane::lists && heldByOlder && lane.threads < kMaxListThreads)) {
-            startThread(*shared_, index);
-        }
+        serve(pool_);
     }
-    WakeAllConditionVariable(&shared_->wake);
     return generation;
 }
 
-bool Worker::isLatest(const Job& job) const {
-    return job.generation() == latest_[static_cast<int>(job.lane())];
+std::uint32_t Worker::latest(Lane lane) const {
+    const Locked locked(pool_);
+    return shared_->lanes[laneIndex(lane)].latest;
 }
 
-bool Worker::pending(Lane lane) const {
-    const int index = static_cast<int>(lane);
-    return applied_[index] != latest_[index];
-}
+bool Worker::isLatest(const Job& job) const { return job.generation() == latest(job.lane()); }
 
-void Worker::onResult(LPARAM lParam) {
-    std::unique_ptr<Job> job(reinterpret_cast<Job*>(lParam));
-    if (!job || !isLatest(*job)) return;
-    applied_[static_cast<int>(job->lane())] = job->generation();
-    if (!job->apply()) return;
-    // The rest of the job after the messages that wait; freed here when it cannot go.
-    if (PostMessageW(target_, kResultMessage, 0, reinterpret_cast<LPARAM>(job.get())))
-        job.release();
-}
+bool Worker::awaitingResult(Lane lane) const { return applied_[laneIndex(lane)] != latest(lane); }
 
 void Worker::cancel(Lane laneId) {
-    const int index = static_cast<int>(laneId);
-    const std::uint32_t generation = ++latest_[index];
-    applied_[index] = generation;
     std::unique_ptr<Job> dropped;
-    const Locked locked(*shared_);
-    shared_->lanes[index].latest = generation;
-    dropped = std::move(shared_->lanes[index].pending);
+    const Locked locked(pool_);
+    LaneState& lane = shared_->lanes[laneIndex(laneId)];
+    applied_[laneIndex(laneId)] = ++lane.latest;
+    dropped = std::move(lane.pending);
+}
+
+std::unique_ptr<Job> Worker::nextFinished() {
+    if (continuing_) return std::move(continuing_);
+    const Locked locked(pool_);
+    if (shared_->finished.empty()) return nullptr;
+    std::unique_ptr<Job> job = std::move(shared_->finished.front());
+    shared_->finished.pop_front();
+    return job;
+}
+
+void Worker::postWake() {
+    const Locked locked(pool_);
+    if ((continuing_ || !shared_->finished.empty()) && !shared_->wakePosted)
+        shared_->wakePosted = PostMessageW(shared_->target, kWakeMessage, 0, 0) != FALSE;
+}
+
+void Worker::onWake() {
+    {
+        // This wake-up is used up; a job queued from here on posts another.
+        const Locked locked(pool_);
+        shared_->wakePosted = false;
+    }
+    for (;;) {
+        const bool resumed = continuing_ != nullptr;
+        std::unique_ptr<Job> job = nextFinished();
+        if (!job) return;
+        if (!isLatest(*job)) continue;  // stale: freed here
+        applied_[laneIndex(job->lane())] = job->generation();
+        if (appliedHook_ && !resumed) appliedHook_(job->lane(), job->generation());
+        if (job->apply()) continuing_ = std::move(job);
+        // One apply a wake-up: whatever else waits comes after the messages queued meanwhile.
+        postWake();
+        return;
+    }
 }
 
 bool Worker::waitFor(Lane lane, std::uint32_t generation, DWORD budget) {
-    const int index = static_cast<int>(lane);
+    const int index = laneIndex(lane);
     const DWORD start = GetTickCount();
     for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, target_, kResultMessage, kResultMessage, PM_REMOVE))
-            onResult(message.lParam);
+        for (;;) {
+            {
+                const Locked locked(pool_);
+                if (!continuing_ && shared_->finished.empty()) break;
+            }
+            onWake();
+            if (applied_[index] == generation) return true;
+        }
         if (applied_[index] == generation) return true;
-        if (latest_[index] != generation) return false;
+        if (latest(lane) != generation) return false;
         const DWORD spent = GetTickCount() - start;
         if (spent >= budget) return false;
-        const DWORD woke =
-            MsgWaitForMultipleObjectsEx(1, &shared_->posted, budget - spent, QS_SENDMESSAGE, 0);
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &shared_->finishedEvent, budget - spent,
+                                                       QS_SENDMESSAGE, 0);
         // Messages sent by other threads (a host's own windows asking): answered here.
+        MSG message;
         if (woke == WAIT_OBJECT_0 + 1)
             PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
         if (woke == WAIT_FAILED) return false;
     }
+}
+
+std::string Worker::heldBy(Lane laneId) const {
+    const Locked locked(pool_);
+    const LaneState& lane = shared_->lanes[laneIndex(laneId)];
+    const auto mine =
+        std::find_if(pool_.running.begin(), pool_.running.end(), [&](const Running& r) {
+            return r.owner == shared_ && r.lane == laneId && r.generation == lane.latest;
+        });
+    // The oldest read that passes the test, by when it began.
+    auto oldest = [&](auto&& passes) -> std::string {
+        const Running* found = nullptr;
+        for (const Running& r : pool_.running) {
+            if (!passes(r)) continue;
+            if (!found || static_cast<LONG>(r.since - found->since) < 0) found = &r;
+        }
+        return found ? found->source : std::string();
+    };
+    if (mine == pool_.running.end()) {
+        if (!lane.pending) return {};
+        // Not started: its volume's threads are held, or every thread of the process is.
+        const std::string& volume = lane.pending->volume();
+        std::string holder = oldest([&](const Running& r) { return r.volume == volume; });
+        if (holder.empty() && pool_.threads >= kMaxThreads)
+            holder = oldest([](const Running&) { return true; });
+        return holder;
+    }
+    // Started: folder reads of one process may wait on each other (Wine serialises them), so
+    // an older read of another folder that has not returned is what holds this one.
+    const Running me = *mine;
+    return oldest([&](const Running& r) {
+        return r.ticket != me.ticket && r.lane == Lane::lists && r.source != me.source &&
+               static_cast<LONG>(me.since - r.since) > 0;
+    });
 }
 
 }  // namespace worker
