@@ -1,5 +1,6 @@
 #include "decode.h"
 
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -24,9 +25,14 @@ std::int32_t bitsPerPixelOf(IWICImagingFactory* factory, IWICBitmapSource* frame
     return std::int32_t(bits);
 }
 
-// The one kept picture of the process; only the thread that probes and loads touches it.
-std::optional<DecodedPicture>& keptPicture() {
-    static std::optional<DecodedPicture> kept;
+// The one kept picture of the process. Decodes run on worker threads, and a decode can outlive
+// its picker while the next picker's begins, so it is reached under its lock only.
+struct KeptPicture {
+    std::mutex lock;
+    std::optional<DecodedPicture> picture;
+};
+KeptPicture& keptPicture() {
+    static KeptPicture kept;
     return kept;
 }
 
@@ -252,13 +258,23 @@ std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int 
     return picture;
 }
 
-void keepDecoded(DecodedPicture picture) { keptPicture() = std::move(picture); }
+void keepDecoded(DecodedPicture picture) {
+    std::optional<DecodedPicture> replaced;  // freed outside the lock
+    auto& kept = keptPicture();
+    const std::lock_guard<std::mutex> locked(kept.lock);
+    replaced = std::move(kept.picture);
+    kept.picture = std::move(picture);
+}
 
 std::optional<DecodedPicture> takeDecoded(const char* path) {
-    auto& kept = keptPicture();
-    if (!kept) return std::nullopt;
-    std::optional<DecodedPicture> taken = std::move(kept);
-    kept.reset();
+    std::optional<DecodedPicture> taken;
+    {
+        auto& kept = keptPicture();
+        const std::lock_guard<std::mutex> locked(kept.lock);
+        taken = std::move(kept.picture);
+        kept.picture.reset();
+    }
+    if (!taken) return std::nullopt;
     wic::FileStamp now;
     if (!path || !currentStamp(path, now) || !(now == taken->stamp)) return std::nullopt;
     return taken;

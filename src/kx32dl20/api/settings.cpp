@@ -3,10 +3,24 @@
 #include "core/session.h"
 #include "extlists.h"
 
+#include <utility>
+
 namespace settings {
 namespace {
 
+class StoreLock {
+public:
+    StoreLock() : lock_(&session().settingsLock) { AcquireSRWLockExclusive(lock_); }
+    ~StoreLock() { ReleaseSRWLockExclusive(lock_); }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+
+private:
+    SRWLOCK* lock_;
+};
+
 void exchange(std::string& stored, std::string& text, std::int32_t setFlag) {
+    const StoreLock locked;
     if (setFlag != 0) {
         stored = text;
     } else {
@@ -15,6 +29,7 @@ void exchange(std::string& stored, std::string& text, std::int32_t setFlag) {
 }
 
 std::int32_t oneShot(std::int32_t& pending, std::int32_t value) {
+    const StoreLock locked;
     if (pending != 0) {
         pending = 0;
         return -1;
@@ -40,8 +55,11 @@ void filterChoice(std::string& text, std::int32_t setFlag) {
 void pickFilter(std::string& text, std::int32_t setFlag) {
     auto& stored = session().settings.excludedExtensions;
     if (setFlag != 0) {
-        stored = kx::normaliseExcludedExtensions(text);
+        std::string normalised = kx::normaliseExcludedExtensions(text);
+        const StoreLock locked;
+        stored = std::move(normalised);
     } else {
+        const StoreLock locked;
         text = stored;
     }
 }
@@ -49,8 +67,11 @@ void pickFilter(std::string& text, std::int32_t setFlag) {
 void useFilter(std::string& text, std::int32_t setFlag) {
     auto& stored = session().settings.includedExtensions;
     if (setFlag != 0) {
-        stored = kx::normaliseIncludedExtensions(text);
+        std::string normalised = kx::normaliseIncludedExtensions(text);
+        const StoreLock locked;
+        stored = std::move(normalised);
     } else {
+        const StoreLock locked;
         text = stored;
     }
 }

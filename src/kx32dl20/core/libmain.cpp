@@ -22,7 +22,10 @@ void recordModuleFolder(std::string_view executablePath) {
 }
 
 extern "C" BOOL __stdcall LIBMAIN(HINSTANCE instance, DWORD, LPVOID) {
-    session().instanceHandle = instance;
+    // Called again at every thread's start (each worker thread's among them) while a picker
+    // reads the handle on the UI thread: written only when it changes, which is once.
+    auto& handle = session().instanceHandle;
+    if (handle != instance) handle = instance;
     try {
         recordModuleFolder(TQEXENAME());
     } catch (...) {
