@@ -27,9 +27,8 @@ inline double libraryIndexFill(const ListWindow& w, const std::string& path) {
     s.defaultFont = TQDEFAULTFONT();
     s.searchMask = scratchFolder() + "*.*";
     s.filterMask = "*.KXI";
-    HWND frame = w.frame;
     const auto start = Clock::now();
-    fillFileList(frame);
+    fillFileList();
     UpdateWindow(w.list);
     const double ms = msSince(start);
     s.fileList = nullptr;

@@ -93,7 +93,7 @@ struct Config {
 };
 
 const Config kConfigs[] = {
-    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x33e481d11703ace4ull, 8, 36, 9, 17},
+    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x28ae599dbe3dba85ull, 8, 36, 9, 17},
     {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x6e694c68b436f082ull, 8, 36, 0, 0},
     // The edit field's caret blinks, so this one is only measured.
     {"name entry", "Folders", "Name", "", "Cancel|Save", 1, 0, 8, 36, 9, 17},

@@ -15,6 +15,7 @@
 #include "folders.h"
 #include "input.h"
 #include "kx32dl20.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 #include "scripted.h"
 

@@ -15,6 +15,7 @@
 #include "listframe.h"
 #include "lists/bothlists.h"
 #include "lists/filelist.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 #include "scripted.h"
 
@@ -38,8 +39,7 @@ protected:
     void fill(const std::string& folder, const std::string& filter = "*.*") {
         s().searchMask = folder + "*.*";
         s().filterMask = filter;
-        HWND frame = frame_->frame;
-        fillFileList(frame);
+        fillFileList();
     }
     Names entries() const { return kxtest::listTexts(list()); }
     Names names() const {

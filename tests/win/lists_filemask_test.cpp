@@ -12,6 +12,7 @@
 #include "core/casetable.h"
 #include "filemask.h"
 #include "folders.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 
 using kxtest::TempFolder;

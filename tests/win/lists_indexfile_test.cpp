@@ -69,8 +69,7 @@ protected:
         settings::pickInFile(path, 1);
         s().searchMask = dir_.path() + "*.*";
         s().filterMask = "*.KXI";
-        HWND frame = frame_->frame;
-        fillFileList(frame);
+        fillFileList();
     }
     PickerSession& s() { return session(); }
     Names names() const {
@@ -197,8 +196,7 @@ TEST_F(IndexFileTest, ClearedIndexSettingReturnsToTheFolder) {
     s().filterMask = "*.*";
     std::string none;
     settings::pickInFile(none, 1);
-    HWND frame = frame_->frame;
-    fillFileList(frame);
+    fillFileList();
     EXPECT_EQ(kxtest::listTexts(list()), (Names{"file.txt", "keys.kxi"}));
     EXPECT_EQ(selected(), 0);
 }

@@ -15,6 +15,7 @@
 #include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 
 using kxtest::TempFolder;
@@ -73,12 +74,11 @@ protected:
         s.fileNames.assign(1, "");
         s.folderNames.assign(1, "");
         s.hiddenExtension.clear();
-        HWND frame = frame_->frame;
         if (oneVisit) {
-            fillFolderAndFileLists(frame);
+            fillFolderAndFileLists();
         } else {
             kxtest::fillFolderListAlone();
-            fillFileList(frame);
+            fillFileList();
         }
         Lists got;
         got.folderEntries = kxtest::listTexts(frame_->folderList);
@@ -194,9 +194,10 @@ TEST_F(OneScanTest, OneSearchPerVisitWhateverTheMask) {
     session().folderList = folderList;
 }
 
-// A filter change lists the folder's last search again while the folder is as it was; once an
-// entry has been added or removed, it searches again and lists what is there now.
-TEST_F(OneScanTest, FilterChangeSearchesOnlyAChangedFolder) {
+// Outside a running picker (no worker to confirm a kept search later) a filter change searches
+// the folder again, once, and lists what is there now. Inside a picker the last search shows at
+// once and a new one confirms it (picker_shows_test).
+TEST_F(OneScanTest, FilterChangeOutsideAPickerSearchesOnceAndListsWhatIsThere) {
     std::string none;
     settings::pickFilter(none, 1);
     settings::useFilter(none, 1);
@@ -207,12 +208,11 @@ TEST_F(OneScanTest, FilterChangeSearchesOnlyAChangedFolder) {
         SCOPED_TRACE(withFolderList ? "with a folder list" : "without a folder list");
         session().folderList = withFolderList ? folderList : nullptr;
         fill("*.*", true);
-        HWND frame = frame_->frame;
 
         counter.reset();
         session().filterMask = "*.TXT";
-        fillFileList(frame);
-        EXPECT_EQ(counter.count(), 0);
+        fillFileList();
+        EXPECT_EQ(counter.count(), 1);
         EXPECT_EQ(kxtest::listTexts(frame_->fileList),
                   (Names{"a.txt", "averylongname.txtx", "b.txt", "ro.txt"}));
 
@@ -224,7 +224,7 @@ TEST_F(OneScanTest, FilterChangeSearchesOnlyAChangedFolder) {
         ASSERT_TRUE(DeleteFileA((dir_.path() + "b.txt").c_str()));
         counter.reset();
         session().filterMask = "*.txt";
-        fillFileList(frame);
+        fillFileList();
         EXPECT_EQ(counter.count(), 1);
         EXPECT_EQ(kxtest::listTexts(frame_->fileList),
                   (Names{"a.txt", "averylongname.txtx", "new.txt", "ro.txt"}));

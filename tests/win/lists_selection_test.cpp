@@ -41,8 +41,7 @@ protected:
         SendMessageA(frame_->fileList, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
     void track() {
-        HWND frame = frame_->frame;
-        trackSelection(frame);
+        trackSelection();
     }
     bool paneInvalidated(RECT& update) const {
         return GetUpdateRect(frame_->previewPane, &update, FALSE) != FALSE;

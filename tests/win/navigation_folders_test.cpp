@@ -36,10 +36,9 @@ protected:
         s().searchMask = searchMask;
         s().currentFolderName = current;
         s().filterMask = "*.*";
-        HWND frame = frame_->frame;
         kxtest::fillFolderListAlone();
-        fillFileList(frame);
-        trackSelection(frame);
+        fillFileList();
+        trackSelection();
     }
     // Selects the folder entry with that text (display name) and navigates.
     void open(const std::string& displayName) {

@@ -289,8 +289,14 @@ TEST_F(PickerCommandsTest, FilterChangeRefillsUnlessTheEntryIsInForce) {
             EXPECT_EQ(kxtest::listCount(s.fileList), 1);
             chooseFilter(2);  // same mask, other entry: refilled
             EXPECT_EQ(s.appliedFilter, 2);
-            EXPECT_EQ(kxtest::listCount(s.fileList), 2);
         })
+        .then(
+            [&] {
+                // The folder's last search showed at once; the new one found c.txt.
+                EXPECT_EQ(kxtest::listTexts(session().fileList),
+                          (std::vector<std::string>{"a.txt", "c.txt"}));
+            },
+            300)
         .click(1);
     kxtest::runPicker(r, "", script);
 }

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "lists/filelist.h"
 #include "lists/folderlist.h"
+#include "lists/foldersearch.h"
 #include "lists/indexlist.h"
 #include "lists/listfill.h"
 #include "lists/selection.h"
@@ -22,35 +23,44 @@ namespace {
 // for yet, so a folder of some ten thousand files still opens filled, as it always did.
 constexpr DWORD kShowBudget = 50;
 constexpr DWORD kFirstShowBudget = 100;
-// The longest one slice of a fill holds the UI thread.
-constexpr DWORD kSliceBudget = 25;
-// After this long without an answer the list says that the folder does not answer.
+// After this long without an answer the list says that the folder does not answer (or which
+// folder's read holds it), and says it again as that changes.
 constexpr UINT kNoAnswerAfter = 3000;
+constexpr UINT kNoAnswerAgain = 1000;
 constexpr const char* kReadingNotice = "(reading the folder...)";
 constexpr const char* kNoAnswerNotice = "(the folder does not answer)";
 
 struct ListRequest {
-    bool folders = false;
+    bool folders = false;  // the folder list is listed too
     bool files = false;
-    std::string indexFile;  // the file list's keys come from here when set
-    std::string searchMask;
-    std::string allFiles;  // the file mask's folder and "*.*"
+    bool refresh = false;       // the same folder again: the selections stay where they are
+    std::string indexFile;      // the file list's keys come from here when set
+    std::string folderPattern;  // the folder list's search
     lists::FileListSettings settings;
-    // A filter change: the folder's last search serves while the folder has not changed since.
+    // A filter change: the folder's last search, listed at once and then confirmed by a new
+    // search, which lists again only when the folder differs.
     std::shared_ptr<const lists::FolderScan> known;
 };
 
 // One listing: searched and sorted on the worker, put into the lists on the UI thread.
 class ListJob : public worker::Job {
 public:
-    explicit ListJob(ListRequest request) : request_(std::move(request)) {}
+    explicit ListJob(ListRequest request) : request_(std::move(request)) {
+        if (!request_.indexFile.empty()) {
+            reads(request_.indexFile);
+        } else {
+            reads(request_.folders ? request_.folderPattern.substr(0, folderCut())
+                                   : request_.settings.folder);
+        }
+    }
 
     void run() noexcept override {
         try {
+            const auto stop = [this] { return superseded(); };
             std::shared_ptr<const lists::FolderScan> scan;
             if (request_.folders) {
                 scan = std::make_shared<const lists::FolderScan>(
-                    lists::scanFolder(request_.searchMask));
+                    lists::scanFolder(request_.folderPattern, stop));
                 folders_ = lists::listFolders(*scan, request_.settings.cases);
             }
             if (!request_.files) return;
@@ -60,19 +70,28 @@ public:
             }
             // The folder is searched for "*.*" and the mask matched in memory, so the search the
             // folder list just made of the same folder serves whatever the mask.
-            if (!scan || scan->pattern != request_.allFiles) {
+            const std::string pattern = request_.settings.folder + "*.*";
+            if (!scan || scan->pattern != pattern) {
                 const auto& known = request_.known;
-                if (known && known->pattern == request_.allFiles && lists::scanStillCurrent(*known))
-                    scan = known;
-                else
-                    scan = std::make_shared<const lists::FolderScan>(
-                        lists::scanFolder(request_.allFiles));
+                if (known && known->pattern == pattern && deliversEarly()) {
+                    listKnownFirst();
+                    scan =
+                        std::make_shared<const lists::FolderScan>(lists::scanFolder(pattern, stop));
+                    scan_ = scan;
+                    if (lists::sameEntries(*scan, *known)) return;  // confirmed: nothing to do
+                    // Changed since (a file added or renamed, an attribute set, a folder swapped
+                    // for another with the same times): listed again, selection kept.
+                    request_.refresh = true;
+                } else {
+                    scan =
+                        std::make_shared<const lists::FolderScan>(lists::scanFolder(pattern, stop));
+                }
             }
             scan_ = scan;
             fill_.emplace(lists::collectFiles(*scan, request_.settings));
         } catch (...) {
             // Out of memory: the lists show what could be listed.
-            if (request_.files && !fill_) fill_.emplace(lists::FileListing{});
+            if (request_.files && !fill_ && !index_) fill_.emplace(lists::FileListing{});
         }
     }
 
@@ -82,27 +101,83 @@ public:
             started_ = true;
             if (s.frameWindow) KillTimer(s.frameWindow, kNoAnswerTimer);
             if (scan_) s.folderScan = std::move(scan_);
-            if (request_.folders && s.folderList) fillFolderListFrom(folders_);
+            if (request_.folders && s.folderList) {
+                folderFill_.emplace(std::move(folders_));
+                if (request_.refresh) folderFill_->keepSelection();
+            }
+            if (fill_ && request_.refresh) {
+                if (auto name = lists::selectedFileName()) fill_->keepSelection(std::move(*name));
+            }
             if (index_) lists::fillFileListFromIndex(request_.indexFile, std::move(*index_));
         }
-        if (fill_ && fill_->slice(kSliceBudget)) return true;
-        HWND frame = s.frameWindow;
-        trackSelection(frame);
+        if (folderFill_) {
+            // The file list's part comes in a slice of its own.
+            const bool more = folderFill_->slice(lists::kSliceBudget);
+            if (!more) folderFill_.reset();
+            return true;
+        }
+        if (fill_ && fill_->slice(lists::kSliceBudget)) return true;
+        if (fill_ || index_ || request_.folders) trackSelection();
         return false;
     }
 
 private:
+    size_t folderCut() const {
+        const size_t cut = request_.folderPattern.find_last_of("\\/:");
+        return cut == std::string::npos ? 0 : cut + 1;
+    }
+
+    // The last search of the folder, listed while the new one runs.
+    void listKnownFirst() {
+        ListRequest early = request_;
+        early.known.reset();
+        auto job = std::make_unique<ListJob>(std::move(early));
+        job->scan_ = request_.known;
+        job->fill_.emplace(lists::collectFiles(*request_.known, request_.settings));
+        deliverEarly(std::move(job));
+    }
+
     ListRequest request_;
     lists::FolderListing folders_;
+    std::optional<FolderListFill> folderFill_;
     std::optional<lists::FileListFill> fill_;
     std::optional<lists::IndexKeys> index_;
     std::shared_ptr<const lists::FolderScan> scan_;  // the search the file list was made from
     bool started_ = false;
 };
 
+// The drives, probed while a folder is read: a probe reads no folder, so it answers even while
+// the folder's read is held, and the user can always go to another drive.
+class DrivesJob : public worker::Job {
+public:
+    DrivesJob() { readsNoVolume("drives"); }
+    void run() noexcept override {
+        try {
+            drives_ = KXDSKLIST();
+        } catch (...) {
+            drives_.clear();
+        }
+    }
+    bool apply() override {
+        PickerSession& s = session();
+        // Once the folder's own listing has come, it holds the drives already.
+        if (!s.folderList || !s.worker || !s.worker->awaitingResult(worker::Lane::lists))
+            return false;
+        s.driveLetters = drives_;
+        fillFolderListFrom(lists::folderListingWhileRead());
+        return false;
+    }
+
+private:
+    std::string drives_;
+};
+
 void showWhileRead(const ListRequest& request) {
     PickerSession& s = session();
-    if (request.folders) fillFolderListFrom(lists::folderListingWhileRead());
+    if (request.folders) {
+        fillFolderListFrom(lists::folderListingWhileRead());
+        s.worker->post(worker::Lane::drives, std::make_unique<DrivesJob>());
+    }
     if (request.files) {
         lists::showFileListNotice(kReadingNotice);
         // Nothing of the folder is shown, so nothing of it is chosen.
@@ -111,19 +186,18 @@ void showWhileRead(const ListRequest& request) {
     SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAfter, nullptr);
 }
 
-void submit(bool folders, const lists::FileListSource& source, bool filterChange = false) {
+enum class Listing { fresh, filterChange, refresh };
+
+void submit(bool folders, const lists::FileListSource& source, Listing kind) {
     PickerSession& s = session();
     ListRequest request;
     request.folders = folders && s.folderList;
     request.files = source.folder || source.readIndex;
+    request.refresh = kind == Listing::refresh;
     if (source.readIndex) request.indexFile = source.indexFile;
-    request.searchMask = s.searchMask;
-    std::string folder;
-    std::string maskName;
-    TQSPLITN(s.fileMask, folder, maskName);
-    request.allFiles = folder + "*.*";
+    request.folderPattern = s.searchMask;
     request.settings = lists::fileListSettings();
-    if (filterChange && !request.folders) request.known = s.folderScan;
+    if (kind == Listing::filterChange && !request.folders) request.known = s.folderScan;
     auto job = std::make_unique<ListJob>(request);
     if (!s.worker) {
         // Outside a running picker there is no worker: listed here.
@@ -139,35 +213,47 @@ void submit(bool folders, const lists::FileListSource& source, bool filterChange
     showWhileRead(request);
 }
 
-}  // namespace
-
-void fillFolderAndFileLists(HWND& frame) {
+void listBoth(Listing kind) {
     PickerSession& s = session();
     const lists::FileListSource source = lists::prepareFileList();
     if (source.folder || source.readIndex || s.folderList) {
-        submit(true, source);
+        submit(true, source, kind);
         return;
     }
     if (s.worker) s.worker->cancel(worker::Lane::lists);
-    trackSelection(frame);
+    trackSelection();
 }
 
-void fillFileList(HWND& frame) {
+}  // namespace
+
+void fillFolderAndFileLists() { listBoth(Listing::fresh); }
+
+void refreshLists() {
+    if (session().pickerClosing) return;
+    listBoth(Listing::refresh);
+}
+
+void fillFileList() {
     PickerSession& s = session();
     // A folder still being read is listed again whole: the new request replaces its own.
-    const bool folders = s.worker && s.worker->pending(worker::Lane::lists);
+    const bool folders = s.worker && s.worker->awaitingResult(worker::Lane::lists);
     const lists::FileListSource source = lists::prepareFileList();
     if (source.folder || source.readIndex || folders) {
-        submit(folders, source, true);
+        submit(folders, source, Listing::filterChange);
         return;
     }
     if (s.worker) s.worker->cancel(worker::Lane::lists);
-    trackSelection(frame);
+    trackSelection();
 }
 
 void onFolderNotAnswering() {
     PickerSession& s = session();
-    KillTimer(s.frameWindow, kNoAnswerTimer);
-    if (s.worker && s.worker->pending(worker::Lane::lists))
-        lists::showFileListNotice(kNoAnswerNotice);
+    if (!s.worker || !s.worker->awaitingResult(worker::Lane::lists)) {
+        KillTimer(s.frameWindow, kNoAnswerTimer);
+        return;
+    }
+    const std::string holder = s.worker->heldBy(worker::Lane::lists);
+    const std::string notice = holder.empty() ? kNoAnswerNotice : "(waiting for " + holder + "...)";
+    if (GETTEXTLISTBOX(s.fileList, 0) != notice) lists::showFileListNotice(notice.c_str());
+    SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAgain, nullptr);
 }

@@ -7,10 +7,14 @@
 // of the folder where both lists search the same pattern, then follows the selection. A
 // search that ends within a short wait shows at once; a longer one leaves both lists showing
 // that the folder is being read, and they fill when it ends.
-void fillFolderAndFileLists(HWND& frame);
+void fillFolderAndFileLists();
+// The same folder searched again (F5): what changed meanwhile shows; the selections stay on
+// the entries they were on while those are still there.
+void refreshLists();
 // The same for the file list alone (a filter change). While a listing of both lists is still
 // pending, both are listed again.
-void fillFileList(HWND& frame);
-// The frame's timer saying that the folder being read has not answered for some seconds.
+void fillFileList();
+// The frame's timer saying that the folder being read has not answered for some seconds, or
+// which other folder's read holds it.
 constexpr UINT_PTR kNoAnswerTimer = 3;
 void onFolderNotAnswering();

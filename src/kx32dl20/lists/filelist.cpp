@@ -23,7 +23,7 @@ namespace {
 constexpr int kDefaultExtent = 184;
 // A clock read costs little, but not nothing: the slice's time is looked at every so many
 // entries.
-constexpr std::size_t kEntriesBetweenClockReads = 256;
+constexpr std::size_t kEntriesBetweenClockReads = 64;
 
 bool isResultPrefix(const PickerSession& s, const std::string& folder, const std::string& name) {
     const std::string& prefix = s.resultPrefix;
@@ -49,14 +49,14 @@ FileListSettings fileListSettings() {
     settings::pickFilter(settings.excluded, 0);
     settings::useFilter(settings.included, 0);
     settings.nameMode2 = session().nameMode == 2;
-    std::string folder;
-    TQSPLITN(session().fileMask, folder, settings.mask);
+    TQSPLITN(session().fileMask, settings.folder, settings.mask);
     settings.cases = activeCaseMap();
     return settings;
 }
 
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings) {
     FileListing listing;
+    listing.folder = settings.folder;
     std::vector<std::string>& names = listing.names;
     names.reserve(scan.entries.size() + 1);
     const kx::FileMask mask(settings.mask, settings.cases);
@@ -125,35 +125,26 @@ void FileListFill::begin() {
     nothingListed_ = listing_.names.size() <= 1;
     if (nothingListed_) return;
 
-    std::string maskName;
-    TQSPLITN(s.fileMask, folder_, maskName);
     s.fileNames = std::move(listing_.names);
     const size_t count = s.fileNames.size() - 1;
     size_t bytes = 0;
     for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
     SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
                  static_cast<LPARAM>(bytes));
-
-    // A big folder measured name by name costs more than its whole listing, so with a
-    // single-byte code page each name is summed from a table of the 256 byte widths: there a
-    // text's extent is the sum of its characters' advances.
-    constexpr size_t kTableBytes = 256;
-    CPINFO info{};
-    if (count > kTableBytes && GetCPInfo(CP_ACP, &info) && info.MaxCharSize == 1) {
-        const TQTextMeasure measure(s.fileList, s.defaultFont);
-        widths_.assign(kTableBytes, 0);
-        for (size_t b = 1; b < kTableBytes; ++b) {
-            const char c = static_cast<char>(b);
-            widths_[b] = measure.width(std::string_view(&c, 1));
-        }
-    }
+    widths_ = NameWidths(s.fileList, s.defaultFont, count);
 }
 
 void FileListFill::end() {
     PickerSession& s = session();
     if (s.fileNames.size() > 1 && next_ > 1) {
-        SELECTLISTBOX(s.fileList, match_ > 0 ? static_cast<int>(match_ - 1) : 0);
-        SetFocus(s.fileList);
+        size_t select = match_ > 0 ? match_ - 1 : 0;
+        if (kept_) {
+            const auto found = std::find(s.fileNames.begin() + 1, s.fileNames.end(), *kept_);
+            if (found != s.fileNames.end())
+                select = static_cast<size_t>(found - s.fileNames.begin()) - 1;
+        }
+        SELECTLISTBOX(s.fileList, static_cast<int>(select));
+        if (!kept_) SetFocus(s.fileList);
     }
     setExtentUndrawn(s.fileList, next_ > 1 ? extent_ : kDefaultExtent, pause_);
     pause_.reset();
@@ -167,25 +158,28 @@ bool FileListFill::slice(DWORD budget) {
         return false;
     }
     const size_t count = s.fileNames.size() - 1;
-    const DWORD start = GetTickCount();
+    const SliceClock clock(budget);
     const TQTextMeasure measure(s.fileList, s.defaultFont);
+    const std::string& folder = listing_.folder;
     while (next_ <= count) {
         const std::string& name = s.fileNames[next_];
-        if (s.hasResultPrefix && isResultPrefix(s, folder_, name)) match_ = next_;
+        if (s.hasResultPrefix && isResultPrefix(s, folder, name)) match_ = next_;
         TQADDSTRINGLISTBOX(s.fileList, name);
-        int width = 0;
-        if (widths_.empty()) {
-            width = measure.width(name);
-        } else {
-            for (const char c : name) width += widths_[static_cast<unsigned char>(c)];
-        }
-        extent_ = std::max(extent_, width);
+        extent_ = std::max(extent_, widths_.width(measure, name));
         ++next_;
-        if (next_ % kEntriesBetweenClockReads == 0 && GetTickCount() - start >= budget)
-            return next_ <= count;
+        if (next_ % kEntriesBetweenClockReads == 0 && clock.spent()) return next_ <= count;
     }
     end();
     return false;
+}
+
+std::optional<std::string> selectedFileName() {
+    const PickerSession& s = session();
+    const int selected = GETCURSELLISTBOX(s.fileList);
+    if (selected < 0) return std::nullopt;
+    const auto element = static_cast<size_t>(selected) + 1;
+    if (element >= s.fileNames.size()) return std::nullopt;
+    return s.fileNames[element];
 }
 
 void showFileListNotice(const char* notice) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 
 namespace lists {
@@ -18,7 +19,8 @@ namespace lists {
 struct FileListSettings {
     std::string excluded;  // the host's extension lists, normalised
     std::string included;
-    std::string mask;        // the filter mask: one pattern or several separated by ";"
+    std::string folder;      // the file mask's folder, separator kept: every entry's path starts so
+    std::string mask;        // the file mask's name: one pattern or several separated by ";"
     bool nameMode2 = false;  // names listed without their extension
     kx::CaseMap cases;
 };
@@ -27,6 +29,7 @@ FileListSettings fileListSettings();
 // The names a search lists, sorted, element 0 empty; hiddenExtension is the last extension cut
 // off in name mode 2, when one was.
 struct FileListing {
+    std::string folder;  // as the settings gave it
     std::vector<std::string> names{std::string()};
     std::optional<std::string> hiddenExtension;
 };
@@ -52,6 +55,10 @@ void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys);
 class FileListFill {
 public:
     explicit FileListFill(FileListing listing) : listing_(std::move(listing)) {}
+    // A list filled again under the user's eyes (a refresh, a search that found the folder
+    // changed): the entry of this name is selected again when it is still there, and the focus
+    // stays where the user left it.
+    void keepSelection(std::string name) { kept_ = std::move(name); }
     // Adds entries for up to budget milliseconds; true when entries are left for another slice.
     bool slice(DWORD budget);
 
@@ -60,15 +67,17 @@ private:
     void end();
 
     FileListing listing_;
+    std::optional<std::string> kept_;
     bool begun_ = false;
     bool nothingListed_ = false;
     std::optional<RedrawPause> pause_;
     std::size_t next_ = 1;
     std::size_t match_ = 0;
     int extent_ = 0;
-    std::string folder_;
-    std::vector<int> widths_;  // by byte, when a single-byte page sums them; else empty
+    NameWidths widths_;
 };
+// The name of the selected file-list entry, or nothing.
+std::optional<std::string> selectedFileName();
 
 // The list while its folder is read, or when the folder does not answer: one entry with no
 // name behind it, nothing selected.

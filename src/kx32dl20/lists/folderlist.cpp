@@ -15,6 +15,7 @@
 #include "core/dpi.h"
 #include "handles.h"
 #include "keypaths.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 #include "platform/outside.h"
 
@@ -80,43 +81,91 @@ FolderListing folderListingWhileRead() {
 
 }  // namespace lists
 
-void fillFolderListFrom(const lists::FolderListing& listing) {
+namespace {
+// Adding an entry sends two messages and measuring one draws its text: the clock is read more
+// often than the file list's.
+constexpr std::size_t kEntriesBetweenClockReads = 16;
+}  // namespace
+
+bool FolderListFill::slice(DWORD budget) {
+    PickerSession& s = session();
+    const lists::SliceClock clock(budget);
+    const std::vector<std::string>& names = listing_.names;
+    if (!prepared_) {
+        prepared_ = true;
+        widths_ = lists::NameWidths(s.folderList, s.defaultFont, names.size());
+    }
+    if (!begun_ && measured_ < names.size()) {
+        const TQTextMeasure measure(s.folderList, s.defaultFont);
+        while (measured_ < names.size()) {
+            extent_ = std::max(extent_, widths_.width(measure, names[measured_]));
+            ++measured_;
+            if (measured_ % kEntriesBetweenClockReads == 0 && clock.spent()) return true;
+        }
+    }
+    if (!begun_) begin();
+    while (added_ <= found_) {
+        const std::string& name = s.folderNames[added_];
+        if (!name.empty() && name.front() == '.') {
+            addEntry(s, kx::folderItemText(s.currentFolderName, kx::kCodeParent));
+        } else {
+            addEntry(s, kx::folderItemText(name, kx::kCodeFolder));
+        }
+        ++added_;
+        if (added_ % kEntriesBetweenClockReads == 0 && clock.spent()) return added_ <= found_;
+    }
+    end();
+    return false;
+}
+
+void FolderListFill::begin() {
     PickerSession& s = session();
     const kx::CaseMap& cases = activeCaseMap();
-    const lists::RedrawPause pause(s.folderList);
+    begun_ = true;
+    if (keep_) {
+        const int selected = GETCURSELLISTBOX(s.folderList);
+        if (selected >= 0) kept_ = GETTEXTLISTBOX(s.folderList, selected);
+    }
+    pause_.emplace(s.folderList);
     RESETLISTBOX(s.folderList);
 
     kx::upperCaseInPlace(s.currentFolderName, cases);
     const TQTextMeasure measure(s.folderList, s.defaultFont);
-    int extent = std::max(frameScaled(kLeastExtent),
-                          measure.width(s.currentFolderName) + frameScaled(kIconMargin));
-    for (size_t i = 1; i < listing.names.size(); ++i)
-        extent = std::max(extent, measure.width(listing.names[i]) + frameScaled(kIconMargin));
+    const int extent = std::max({frameScaled(kLeastExtent),
+                                 measure.width(s.currentFolderName) + frameScaled(kIconMargin),
+                                 extent_ + frameScaled(kIconMargin)});
     SendMessageA(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     buildItemBackground(s, extent);
 
-    s.driveLetters = listing.drives;
+    s.driveLetters = listing_.drives;
     s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
     for (const char letter : s.driveLetters) {
         const auto byte = static_cast<unsigned char>(letter);
         const std::string name(1, static_cast<char>(kx::upperByte(byte, cases)));
         addEntry(s, kx::folderItemText(name, kx::driveItemCode(byte)));
     }
-
     // A scan that found no folder leaves folderNames as it was; no entry refers to it.
-    const size_t found = listing.names.size() - 1;
-    if (found >= 1) {
-        s.folderNames = listing.names;
-        for (size_t i = 1; i <= found; ++i) {
-            const std::string& name = s.folderNames[i];
-            if (!name.empty() && name.front() == '.') {
-                addEntry(s, kx::folderItemText(s.currentFolderName, kx::kCodeParent));
-            } else {
-                addEntry(s, kx::folderItemText(name, kx::kCodeFolder));
-            }
-        }
+    found_ = listing_.names.size() - 1;
+    if (found_ >= 1) s.folderNames = std::move(listing_.names);
+}
+
+void FolderListFill::end() {
+    PickerSession& s = session();
+    int select = s.driveCount;
+    if (!kept_.empty()) {
+        const LRESULT found =
+            SendMessageA(s.folderList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                         reinterpret_cast<LPARAM>(kept_.c_str()));
+        if (found >= 0) select = static_cast<int>(found);
     }
-    SELECTLISTBOX(s.folderList, s.driveCount);
+    SELECTLISTBOX(s.folderList, select);
+    pause_.reset();
+}
+
+void fillFolderListFrom(const lists::FolderListing& listing) {
+    FolderListFill fill(listing);
+    while (fill.slice(INFINITE)) {
+    }
 }
 
 void releaseItemBackground() { TQDELETEOBJECT(session().itemBackground); }

@@ -1,7 +1,5 @@
 #include "lists/listfill.h"
 
-#include "core/session.h"
-
 namespace lists {
 
 RedrawPause::RedrawPause(HWND list) : list_(IsWindow(list) ? list : nullptr) {
@@ -32,59 +30,36 @@ RedrawPause::~RedrawPause() {
     InvalidateRect(list_, nullptr, TRUE);
 }
 
-namespace {
-
-// The folder a search pattern searches, its separator kept; empty for the working folder.
-std::string patternFolder(const std::string& pattern) {
-    const size_t cut = pattern.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
+SliceClock::SliceClock(DWORD budget) {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start_);
+    budget_ = frequency.QuadPart * budget / 1000;
 }
 
-// The folder's last write time; 0 when it cannot be read.
-FILETIME folderWriteTime(const std::string& folder) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(folder.empty() ? "." : folder.c_str(), GetFileExInfoStandard,
-                              &data) ||
-        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FILETIME{};
-    return data.ftLastWriteTime;
+bool SliceClock::spent() const {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart - start_.QuadPart >= budget_;
 }
 
-bool known(const FILETIME& time) { return time.dwLowDateTime != 0 || time.dwHighDateTime != 0; }
-
-}  // namespace
-
-bool scanStillCurrent(const FolderScan& scan) {
-    if (!known(scan.folderWritten)) return false;
-    const FILETIME now = folderWriteTime(patternFolder(scan.pattern));
-    return known(now) && CompareFileTime(&now, &scan.folderWritten) == 0;
+NameWidths::NameWidths(HWND list, HFONT font, std::size_t names) {
+    constexpr std::size_t kTableBytes = 256;
+    CPINFO info{};
+    if (names <= kTableBytes || !GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return;
+    const TQTextMeasure measure(list, font);
+    table_.assign(kTableBytes, 0);
+    for (std::size_t b = 1; b < kTableBytes; ++b) {
+        const char c = static_cast<char>(b);
+        table_[b] = measure.width(std::string_view(&c, 1));
+    }
 }
 
-FolderScan scanFolder(const std::string& pattern) {
-    FolderScan scan;
-    scan.pattern = pattern;
-    if (pattern.empty() || pattern.size() >= kZBufferSize ||
-        pattern.find('\0') != std::string::npos)
-        return scan;
-    WCHAR widePattern[kZBufferSize] = {};
-    if (MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
-        return scan;
-
-    const std::string folder = patternFolder(pattern);
-    // Read before the search, so that a change made while it runs shows as a later write.
-    scan.folderWritten = folderWriteTime(folder);
-
-    std::vector<WideEntry> found;
-    WIN32_FIND_DATAW data{};
-    const HANDLE search = FindFirstFileW(widePattern, &data);
-    if (search == INVALID_HANDLE_VALUE) return scan;
-    do {
-        found.push_back({data.cFileName, data.cAlternateFileName, data.dwFileAttributes});
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
-
-    scan.entries = nameEntries(folder, found);
-    return scan;
+int NameWidths::width(const TQTextMeasure& measure, std::string_view name) const {
+    if (table_.empty()) return measure.width(name);
+    int width = 0;
+    for (const char c : name) width += table_[static_cast<unsigned char>(c)];
+    return width;
 }
 
 }  // namespace lists

@@ -1,13 +1,19 @@
 // What the file list and the folder list share while they fill: a list that does not repaint
-// during the fill, and the search of one folder whose entries feed both lists.
+// during the fill, a clock for the fill's slices, and the widths of the names it adds.
 #pragma once
 #include <windows.h>
-#include <string>
+
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
-#include "lists/entrynames.h"
+#include "platform/outside.h"
 
 namespace lists {
+
+// The longest one slice of a fill holds the UI thread, in milliseconds: well inside a frame,
+// so input and paints between slices are not held back.
+constexpr DWORD kSliceBudget = 8;
 
 // Turns a list's repainting off for one fill. A visible list box that repaints after every
 // added entry costs milliseconds per entry; the list is repainted once when the guard ends.
@@ -25,19 +31,32 @@ private:
     HWND list_;
 };
 
-// Every entry one search found under its listed name (entrynames), in the order the platform
-// gave them.
-struct FolderScan {
-    std::string pattern;
-    std::vector<FoundEntry> entries;
-    FILETIME folderWritten{};  // the folder's last write, read before the search; 0 when unknown
+// The time one slice of a fill has had, by the performance counter: the tick count moves in
+// steps of up to 16 ms on some systems, twice a slice.
+class SliceClock {
+public:
+    explicit SliceClock(DWORD budget);
+    bool spent() const;
+
+private:
+    LARGE_INTEGER start_{};
+    LONGLONG budget_ = 0;
 };
-// Searches pattern (a folder and a mask). A pattern of more than 255 characters or holding a
-// zero byte is not searched: a cut pattern names another folder or mask. Touches no picker
-// state, so it may run on any thread.
-FolderScan scanFolder(const std::string& pattern);
-// True when scan still lists its folder as it is: the folder's last write (an entry added,
-// removed or renamed) is the one read before the search. False when that time is unknown.
-bool scanStillCurrent(const FolderScan& scan);
+
+// The widths of the names a list is filled with, in its font. With a single-byte code page and
+// a big list each name is summed from a table of the 256 byte widths: there a text's extent is
+// the sum of its characters' advances, and a big folder measured name by name costs more than
+// its whole listing.
+// The table is made once a fill; measure is the slice's own (a window's DC is not held across
+// the messages between slices).
+class NameWidths {
+public:
+    NameWidths() = default;
+    NameWidths(HWND list, HFONT font, std::size_t names);
+    int width(const TQTextMeasure& measure, std::string_view name) const;
+
+private:
+    std::vector<int> table_;  // by byte; empty when names are measured one by one
+};
 
 }  // namespace lists

@@ -75,7 +75,7 @@ void clearSelectionPath() {
     showResultPath(s);
 }
 
-void trackSelection(HWND& /*frame*/) {
+void trackSelection() {
     PickerSession& s = session();
     followSelection(s);
     // The same path brings no repaint, yet the cross may have been cleared meanwhile.

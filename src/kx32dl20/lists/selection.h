@@ -4,7 +4,7 @@
 
 #include <string>
 
-void trackSelection(HWND& frame);
+void trackSelection();
 // Empties resultPath when the list was refilled with nothing of what it named; the label and
 // the preview follow.
 void clearSelectionPath();

@@ -65,13 +65,10 @@ LRESULT onTimer(HWND window, WPARAM timer) {
     return 1;
 }
 
-// A job the worker finished (or the rest of one); lParam owns it.
-LRESULT onWorkerResult(LPARAM lParam) {
-    if (session().worker) {
-        session().worker->onResult(lParam);
-    } else {
-        delete reinterpret_cast<worker::Job*>(lParam);
-    }
+// The worker has finished jobs queued. The message carries nothing: the jobs are taken from
+// the worker's own queue, so a forged wake-up changes nothing.
+LRESULT onWorkerWake() {
+    if (session().worker) session().worker->onWake();
     return 1;
 }
 
@@ -114,6 +111,12 @@ LRESULT onKeyDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_ESCAPE:
             focusButton(1);  // Escape only moves the focus; the picker stays open
             return DefWindowProcA(window, message, wParam, lParam);
+        case VK_F5:
+            if ((s.fileList && window == s.fileList) || (s.folderList && window == s.folderList)) {
+                refreshLists();
+                return 1;
+            }
+            return DefWindowProcA(window, message, wParam, lParam);
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -152,8 +155,7 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
         }
     } else if (code == LBN_SELCHANGE) {
         s.previewCrossed = 0;
-        HWND frame = s.frameWindow;
-        trackSelection(frame);
+        trackSelection();
     }
     return 1;
 }
@@ -179,8 +181,7 @@ LRESULT onFilterCommand() {
             kx::indexFileIn(kx::maskFolder(s.searchMask), DBNAME(s.filterMask, kIndexFileLetter));
     }
     settings::pickInFile(indexFile, 1);
-    HWND frame = s.frameWindow;
-    fillFileList(frame);
+    fillFileList();
     s.appliedFilter = s.filterSelection;
     return 1;
 }
@@ -245,8 +246,8 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return onDestroy(window, message, wParam, lParam);
         case kDpiChanged:
             return onDpiChanged(wParam, lParam);
-        case worker::kResultMessage:
-            return onWorkerResult(lParam);
+        case worker::kWakeMessage:
+            return onWorkerWake();
         default:
             return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -256,8 +257,7 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void acceptSelection() {
     auto& s = session();
-    HWND frame = s.frameWindow;
-    trackSelection(frame);
+    trackSelection();
     if (s.multiSelect) {
         const LRESULT count = SendMessageA(s.fileList, LB_GETSELCOUNT, 0, 0);
         if (count >= 1) {

@@ -15,9 +15,8 @@ const std::string kAllFiles = "*.*";
 const std::string kRootTail = ":\\*.*";
 const std::string kFolderTail = "\\*.*";
 
-void refill(PickerSession& s) {
-    HWND frame = s.frameWindow;
-    fillFolderAndFileLists(frame);
+void refill(PickerSession&) {
+    fillFolderAndFileLists();
 }
 
 // Goes up one level. At a drive root nothing changes and nothing is refilled.

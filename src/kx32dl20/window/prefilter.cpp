@@ -1,4 +1,5 @@
-// The modal loop's keyboard pre-filter: Tab order and the Enter/Escape hand-over.
+// The modal loop's keyboard pre-filter: Tab order, and the keys handed to the frame (Enter,
+// Escape, Backspace and F5).
 #include "window/prefilter.h"
 
 #include "core/session.h"
@@ -71,6 +72,7 @@ extern "C" int32_t __stdcall DLDIALOGMESSAGE(HWND /*frame*/, MSG* message) {
             case VK_TAB:
                 return tabStep();
             case VK_BACK:
+            case VK_F5:
                 // Consumed where the frame used it (in a list); the entry fields edit with it.
                 return KXGETDIRLIST(message->hwnd, message->message, message->wParam,
                                     message->lParam) != 0

@@ -6,6 +6,7 @@
 #include "core/casetable.h"
 #include "core/session.h"
 #include "lists/folderlist.h"
+#include "lists/foldersearch.h"
 #include "lists/listfill.h"
 #include "kx32dl20.h"
 #include "platform/outside.h"
