@@ -1,8 +1,10 @@
 // How long the host's thread cannot answer while a picker works, measured from outside as a
 // host runs the loaded DLL: a second thread sends WM_NULL to a window of the host's thread every
-// 5 ms, and the longest round trip is the longest the picker could not have answered input. The
-// same thread drives the picker (keys, clicks, buttons) and watches the lists and the pane.
-//   responsiveness_bench.exe PHOTOS-FOLDER PNG GIF BIG-FOLDER [STUCK-FOLDER OTHER-FOLDER]
+// 5 ms, and the longest round trip is the longest the picker could not have answered a sent
+// message; a third posts that window a timed message every 5 ms, and the longest a post waited
+// to be handled is the longest input would have waited. The same thread drives the picker (keys,
+// clicks, buttons) and watches the lists and the pane.
+//   responsiveness_bench.exe PHOTOS PNG GIF BIG-FOLDER FOLDERS-FOLDER [STUCK-FOLDER OTHER]
 #include <windows.h>
 #include <oleauto.h>
 
@@ -39,13 +41,22 @@ using PickExport = int32_t(__stdcall*)(HWND, BSTR, BSTR, BSTR, BSTR, BSTR, BSTR,
 PickExport pickExport = nullptr;
 HWND hostWindow = nullptr;
 
-// The pinger: longest WM_NULL round trip to the host's window since the last reset.
+// The posted ping: lParam is the post's time in milliseconds since the run began; the host's
+// window notes how long the longest one waited.
+constexpr UINT kPostedPing = WM_APP + 1;
+const Clock::time_point runStart = Clock::now();
+std::atomic<double> postedLongest{0};
+LPARAM nowStamp() { return static_cast<LPARAM>(msBetween(runStart, Clock::now()) * 10); }
+
+// The pinger: longest WM_NULL round trip to the host's window, and longest wait of a message
+// posted to it, since the last reset.
 struct Pinger {
     std::atomic<bool> running{true};
     std::atomic<double> longest{0};
-    std::atomic<bool> ended{false};
-    std::thread thread;
+    std::atomic<bool> ended{false}, postEnded{false};
+    std::thread thread, poster;
     Pinger() {
+        postedLongest = 0;
         thread = std::thread([this] {
             while (running) {
                 const auto start = Clock::now();
@@ -57,11 +68,24 @@ struct Pinger {
             }
             ended = true;
         });
+        poster = std::thread([this] {
+            while (running) {
+                PostMessageA(hostWindow, kPostedPing, 0, nowStamp());
+                Sleep(5);
+            }
+            postEnded = true;
+        });
     }
     ~Pinger() {
         running = false;
         joinPumping(thread, ended);
+        joinPumping(poster, postEnded);
     }
+    void reset() {
+        longest = 0;
+        postedLongest = 0;
+    }
+    double posted() const { return postedLongest; }
 };
 
 HWND pickerFrame() { return FindWindowA("MURDLG", nullptr); }
@@ -146,21 +170,22 @@ double bareDecode(const std::string& path) {
     return ms;
 }
 
-void row(const char* what, double hold, double holdFloor, double list, double preview,
-         double previewFloor, double button) {
+void row(const char* what, double hold, double posted, double holdFloor, double list,
+         double preview, double previewFloor, double button) {
     auto cell = [](double v) {
         if (v < 0) return std::string("      -");
         char text[32];
         std::snprintf(text, sizeof text, "%7.0f", v);
         return std::string(text);
     };
-    std::printf("%-34s %s %s %s %s %s %s\n", what, cell(hold).c_str(), cell(holdFloor).c_str(),
-                cell(list).c_str(), cell(preview).c_str(), cell(previewFloor).c_str(),
-                cell(button).c_str());
+    std::printf("%-34s %s %s %s %s %s %s %s\n", what, cell(hold).c_str(), cell(posted).c_str(),
+                cell(holdFloor).c_str(), cell(list).c_str(), cell(preview).c_str(),
+                cell(previewFloor).c_str(), cell(button).c_str());
 }
 
 // Holds the down arrow for 30 repeats (every 50 ms) from the first photo; the 31st is the odd one.
-void scrollRow(const std::string& folder, bool pane, double& hold, double& list, double& preview) {
+void scrollRow(const std::string& folder, bool pane, double& hold, double& posted, double& list,
+               double& preview) {
     Pinger pinger;
     Clock::time_point lastKey;
     list = preview = -1;
@@ -168,7 +193,7 @@ void scrollRow(const std::string& folder, bool pane, double& hold, double& list,
     withPicker(p, [&] {
         HWND files = control("LISTBOX", 1);
         Sleep(300);
-        pinger.longest = 0;
+        pinger.reset();
         for (int i = 0; i < 30; ++i) {
             PostMessageA(files, WM_KEYDOWN, VK_DOWN, 1);
             PostMessageA(files, WM_KEYUP, VK_DOWN, 0xC0000001);
@@ -180,6 +205,7 @@ void scrollRow(const std::string& folder, bool pane, double& hold, double& list,
         if (pane && waitUntil([] { return similar(paneCentre(), RGB(20, 200, 40)); }, 60000))
             preview = msBetween(lastKey, Clock::now());
         hold = pinger.longest;
+        posted = pinger.posted();
         pressButton(1);
     });
 }
@@ -190,13 +216,13 @@ void pictureRow(const char* what, const std::string& path, COLORREF colour) {
     const size_t cut = path.find_last_of('\\');
     const std::string folder = path.substr(0, cut + 1);
     Picker p{folder + "*.*", "aaa.txt"};
-    double hold = 0, preview = -1, button = -1;
+    double hold = 0, posted = 0, preview = -1, button = -1;
     {
         Pinger pinger;
         withPicker(p, [&] {
             HWND files = control("LISTBOX", 1);
             Sleep(300);
-            pinger.longest = 0;
+            pinger.reset();
             const auto start = Clock::now();
             ask(files, LB_SETCURSEL, 1);
             PostMessageA(pickerFrame(), WM_COMMAND, MAKEWPARAM(1, LBN_SELCHANGE),
@@ -204,6 +230,7 @@ void pictureRow(const char* what, const std::string& path, COLORREF colour) {
             if (waitUntil([&] { return similar(paneCentre(), colour); }, 60000))
                 preview = msBetween(start, Clock::now());
             hold = pinger.longest;
+            posted = pinger.posted();
             pressButton(1);
         });
     }
@@ -221,31 +248,42 @@ void pictureRow(const char* what, const std::string& path, COLORREF colour) {
         });
         button = msBetween(pressed, Clock::now());
     }
-    row(what, hold, -1, -1, preview, bareDecode(path), button);
+    row(what, hold, posted, -1, -1, preview, bareDecode(path), button);
 }
 
-// Starts a picker on the folder: the hold, and the time until the list holds count entries.
-void openRow(const char* what, const std::string& folder, int count) {
+// Starts a picker on the folder: the holds while it starts and while it shows, and the time
+// until the list (the file list, or the folder list) holds count entries.
+void openRow(const char* what, const std::string& folder, int count, bool folderList = false) {
     Pinger pinger;
-    double list = -1, hold = 0;
+    double list = -1, hold = 0, posted = 0, startHold = 0, startPosted = 0;
     const auto start = Clock::now();
-    Picker p{folder + "*.*", "", ""};
+    Picker p{folder + "*.*", "", "", folderList ? "Folders" : ""};
     withPicker(p, [&] {
-        HWND files = control("LISTBOX", 1);
-        if (waitUntil([&] { return ask(files, LB_GETCOUNT) >= count; }, 120000))
+        // Up to the first answer after the frame shows: the start.
+        waitUntil([] { return pickerFrame() && IsWindowVisible(pickerFrame()); }, 120000);
+        Sleep(20);
+        startHold = pinger.longest;
+        startPosted = pinger.posted();
+        pinger.reset();
+        HWND shown = control("LISTBOX", folderList ? 2 : 1);
+        if (waitUntil([&] { return ask(shown, LB_GETCOUNT) >= count; }, 120000))
             list = msBetween(start, Clock::now());
         Sleep(100);
         hold = pinger.longest;
+        posted = pinger.posted();
         pressButton(1);
     });
-    row(what, hold, -1, list, -1, -1, -1);
+    std::string starting = std::string(what) + " (start)";
+    row(starting.c_str(), startHold, startPosted, -1, -1, -1, -1, -1);
+    std::string shownRow = std::string(what) + " (shown)";
+    row(shownRow.c_str(), hold, posted, -1, list, -1, -1, -1);
 }
 
 // A folder whose search does not answer: the picker shows, a click on another drive's folder
 // lists, and a button ends it.
 void stuckRow(const std::string& stuck, const std::string& other) {
     Pinger pinger;
-    double shown = -1, button = -1, hold = 0;
+    double shown = -1, button = -1, hold = 0, posted = 0;
     const auto start = Clock::now();
     Picker p{stuck + "*.*", "", "", "Folders"};
     Clock::time_point pressed;
@@ -255,6 +293,7 @@ void stuckRow(const std::string& stuck, const std::string& other) {
             shown = msBetween(start, Clock::now());
         Sleep(2000);
         hold = pinger.longest;
+        posted = pinger.posted();
         pressed = Clock::now();
         pressButton(1);
         ended = true;
@@ -262,11 +301,16 @@ void stuckRow(const std::string& stuck, const std::string& other) {
     runPicker(p);
     button = msBetween(pressed, Clock::now());
     joinPumping(drive, ended);
-    row("not-answering drive: start, button", hold, -1, shown, -1, -1, button);
+    row("not-answering drive: start, button", hold, posted, -1, shown, -1, -1, button);
     (void)other;
 }
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kPostedPing) {
+        const double waited = (nowStamp() - lParam) / 10.0;
+        if (waited > postedLongest) postedLongest = waited;
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -274,8 +318,9 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: responsiveness_bench PHOTOS PNG GIF BIG [STUCK OTHER]\n");
+    if (argc < 6) {
+        std::fprintf(stderr,
+                     "usage: responsiveness_bench PHOTOS PNG GIF BIG FOLDERS [STUCK OTHER]\n");
         return 2;
     }
     WNDCLASSA record{};
@@ -290,18 +335,19 @@ int main(int argc, char** argv) {
         reinterpret_cast<PickExport>(reinterpret_cast<void*>(GetProcAddress(module, "KXPICKF")));
     if (!pickExport) return 1;
 
-    std::printf("%-34s %7s %7s %7s %7s %7s %7s\n", "(ms)", "hold", "floor", "list", "preview",
-                "decode", "button");
-    double hold = 0, list = 0, preview = 0, floorHold = 0, floorList = 0, unused = 0;
+    std::printf("%-34s %7s %7s %7s %7s %7s %7s %7s\n", "(ms)", "hold", "posted", "floor", "list",
+                "preview", "decode", "button");
+    double hold = 0, posted = 0, list = 0, preview = 0, floorHold = 0, floorList = 0, unused = 0;
     const std::string photos = argv[1];
-    scrollRow(photos, false, floorHold, floorList, unused);
-    scrollRow(photos, true, hold, list, preview);
-    row("down arrow 1.5 s over 24 MP photos", hold, floorHold, list, preview,
+    scrollRow(photos, false, floorHold, unused, floorList, unused);
+    scrollRow(photos, true, hold, posted, list, preview);
+    row("down arrow 1.5 s over 24 MP photos", hold, posted, floorHold, list, preview,
         bareDecode(photos + "photo31.jpg"), -1);
     pictureRow("selects a 9,000 x 9,000 PNG", argv[2], RGB(200, 40, 40));
     pictureRow("selects a 10,000 x 10,000 GIF", argv[3], RGB(40, 40, 200));
-    openRow("starts on 100,000 files", argv[4], 100000);
-    if (argc >= 7) stuckRow(argv[5], argv[6]);
+    openRow("100,000 files", argv[4], 100000);
+    openRow("20,000 sub-folders", argv[5], 20000, true);
+    if (argc >= 8) stuckRow(argv[6], argv[7]);
     std::printf("floor of the scroll row: the same keys without the pane (list %.0f ms)\n",
                 floorList);
     FreeLibrary(module);
