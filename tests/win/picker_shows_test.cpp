@@ -363,14 +363,14 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
         EXPECT_EQ(counter.count(), 1) << "the picker's start";
         EXPECT_EQ(entries(fileList()), platformListing(folder.path(), {"*.*"}));
     });
+    long beforeRows = 0;
+    script.then([&] { beforeRows = counter.count(); });
     for (size_t i = 1; i <= std::size(rows); ++i) {
         const size_t item = i % std::size(rows);
         script.then([&, item] {
             SCOPED_TRACE("mask " + rows[item].mask);
-            const long before = counter.count();
             chooseFilter(static_cast<int>(item));
-            // The folder is as it was: its last search serves the new mask.
-            EXPECT_EQ(counter.count() - before, 0);
+            // Listed at once from the folder's last search; a new one confirms it meanwhile.
             const Names expected = platformListing(folder.path(), rows[item].patterns);
             EXPECT_EQ(entries(fileList()), expected);
             if (item == 1) EXPECT_EQ(expected.size(), 4u) << "the four pictures";
@@ -378,6 +378,12 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
     }
     long beforeOpening = 0;
     script
+        .then(
+            [&] {
+                EXPECT_EQ(counter.count() - beforeRows, static_cast<long>(std::size(rows)))
+                    << "one search confirming each filter change";
+            },
+            300)
         .then([&] {
             beforeOpening = counter.count();
             openFolder("sub");

@@ -68,6 +68,7 @@ void resetPickerSession(HWND owner) {
     s.fileNames.clear();
     s.listedIndexFile.clear();
     s.folderScan.reset();
+    s.startListing = 0;
     s.filterMasks.clear();
     s.filterSelection = 0;
     s.appliedFilter = 0;

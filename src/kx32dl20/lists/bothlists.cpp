@@ -17,12 +17,14 @@
 
 namespace {
 
-// How long the UI thread waits for a search before it shows the lists being read. Within it
-// the lists show filled, as a search on a local disk does; messages other threads send are
-// answered meanwhile. Before the frame first shows there is nothing on the screen to answer
-// for yet, so a folder of some ten thousand files still opens filled, as it always did.
+// How long the UI thread waits for a search, counted from when it was asked for, before it shows
+// the lists being read. Within it the lists show filled, as a search on a local disk does;
+// messages other threads send are answered meanwhile. The start's search is asked for before the
+// frame's controls are built, and the first show waits a little longer: a folder of some ten
+// thousand files still opens filled, while a message posted to the host's windows meanwhile
+// waits no more than about 100 ms.
 constexpr DWORD kShowBudget = 50;
-constexpr DWORD kFirstShowBudget = 100;
+constexpr DWORD kFirstShowBudget = 80;
 // After this long without an answer the list says that the folder does not answer (or which
 // folder's read holds it), and says it again as that changes.
 constexpr UINT kNoAnswerAfter = 3000;
@@ -188,16 +190,34 @@ void showWhileRead(const ListRequest& request) {
 
 enum class Listing { fresh, filterChange, refresh };
 
-void submit(bool folders, const lists::FileListSource& source, Listing kind) {
+// Waits a little for the listing of generation, posted at the tick posted, then shows the lists
+// being read.
+void awaitListing(const ListRequest& request, std::uint32_t generation, DWORD posted) {
+    PickerSession& s = session();
+    const DWORD budget = IsWindowVisible(s.frameWindow) ? kShowBudget : kFirstShowBudget;
+    const DWORD spent = GetTickCount() - posted;
+    if (s.worker->waitFor(worker::Lane::lists, generation, spent < budget ? budget - spent : 0))
+        return;
+    if (s.worker->latest(worker::Lane::lists) != generation) return;
+    showWhileRead(request);
+}
+
+ListRequest makeRequest(bool folders, const lists::FileListSource& source, Listing kind) {
     PickerSession& s = session();
     ListRequest request;
-    request.folders = folders && s.folderList;
+    request.folders = folders;
     request.files = source.folder || source.readIndex;
     request.refresh = kind == Listing::refresh;
     if (source.readIndex) request.indexFile = source.indexFile;
     request.folderPattern = s.searchMask;
     request.settings = lists::fileListSettings();
     if (kind == Listing::filterChange && !request.folders) request.known = s.folderScan;
+    return request;
+}
+
+void submit(bool folders, const lists::FileListSource& source, Listing kind) {
+    PickerSession& s = session();
+    const ListRequest request = makeRequest(folders && s.folderList, source, kind);
     auto job = std::make_unique<ListJob>(request);
     if (!s.worker) {
         // Outside a running picker there is no worker: listed here.
@@ -206,16 +226,21 @@ void submit(bool folders, const lists::FileListSource& source, Listing kind) {
         }
         return;
     }
-    const std::uint32_t generation = s.worker->post(worker::Lane::lists, std::move(job));
-    const DWORD budget = IsWindowVisible(s.frameWindow) ? kShowBudget : kFirstShowBudget;
-    if (s.worker->waitFor(worker::Lane::lists, generation, budget)) return;
-    if (s.worker->latest(worker::Lane::lists) != generation) return;
-    showWhileRead(request);
+    const DWORD posted = GetTickCount();
+    awaitListing(request, s.worker->post(worker::Lane::lists, std::move(job)), posted);
 }
 
 void listBoth(Listing kind) {
     PickerSession& s = session();
+    const std::uint32_t started = kind == Listing::fresh ? s.startListing : 0;
+    s.startListing = 0;
     const lists::FileListSource source = lists::prepareFileList();
+    if (started && s.worker && s.worker->latest(worker::Lane::lists) == started) {
+        // Posted before the controls were built; still the latest.
+        awaitListing(makeRequest(s.folderList != nullptr, source, kind), started,
+                     s.startListingPosted);
+        return;
+    }
     if (source.folder || source.readIndex || s.folderList) {
         submit(true, source, kind);
         return;
@@ -225,6 +250,18 @@ void listBoth(Listing kind) {
 }
 
 }  // namespace
+
+void postStartListing(bool withFolderList) {
+    PickerSession& s = session();
+    s.startListing = 0;
+    if (!s.worker) return;
+    const lists::FileListSource source = lists::prepareFileList();
+    if (!source.folder && !source.readIndex && !withFolderList) return;
+    s.startListingPosted = GetTickCount();
+    s.startListing = s.worker->post(
+        worker::Lane::lists,
+        std::make_unique<ListJob>(makeRequest(withFolderList, source, Listing::fresh)));
+}
 
 void fillFolderAndFileLists() { listBoth(Listing::fresh); }
 

@@ -8,6 +8,9 @@
 // search that ends within a short wait shows at once; a longer one leaves both lists showing
 // that the folder is being read, and they fill when it ends.
 void fillFolderAndFileLists();
+// Posts the start's listing before the frame's controls are built, so the folder is read while
+// they are; the first fillFolderAndFileLists then waits for that listing instead of asking again.
+void postStartListing(bool withFolderList);
 // The same folder searched again (F5): what changed meanwhile shows; the selections stay on
 // the entries they were on while those are still there.
 void refreshLists();

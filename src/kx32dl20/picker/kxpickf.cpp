@@ -298,6 +298,8 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
         answerSentMessages();
         s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerPool, s.workerHook,
                                                     s.workerApplied);
+        postStartListing(call.folderListRequested);
+        KX_STEP_MARK("start listing posted");
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         KX_STEP_MARK("marquee set-up");
