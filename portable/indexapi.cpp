@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <mutex>
 
 #include "indexfile.h"
 
@@ -25,10 +26,17 @@ struct OpenIndex {
     std::uint32_t next = 0;  // 0-based position of the key KXBTNEXT delivers
 };
 
-// The general library's table of open indexes; handle h is slot h - 1.
+// The general library's table of open indexes; handle h is slot h - 1. Lists on several threads
+// share it, so every call holds the table's lock from its first look at the table to its last
+// (two walks of one handle then take turns key by key).
 std::array<std::unique_ptr<OpenIndex>, kKxbtMaxOpen>& openIndexes() {
     static std::array<std::unique_ptr<OpenIndex>, kKxbtMaxOpen> table;
     return table;
+}
+
+std::mutex& tableLock() {
+    static std::mutex lock;
+    return lock;
 }
 
 OpenIndex* find(KXBTHANDLE handle) {
@@ -42,6 +50,7 @@ int fail(int code, int& status) {
 }
 
 int registerIndex(std::unique_ptr<OpenIndex> index, KXBTHANDLE& handle, int& status) {
+    const std::lock_guard<std::mutex> hold(tableLock());
     auto& table = openIndexes();
     for (std::size_t slot = 0; slot < table.size(); ++slot) {
         if (!table[slot]) {
@@ -128,22 +137,29 @@ int KXBTOPEN(std::string_view path, int /*mode: every index opens for reading ke
 }
 
 int KXBTKEYNBR(KXBTHANDLE handle) {
+    const std::lock_guard<std::mutex> hold(tableLock());
     const OpenIndex* index = find(handle);
     if (!index) return 0;
     return static_cast<int>(index->streamed ? index->count : index->file.keyCount());
 }
 
 int KXBTFIRST(KXBTHANDLE handle, std::string& key, std::int32_t& ref, int& status) {
+    const std::lock_guard<std::mutex> hold(tableLock());
     OpenIndex* index = find(handle);
     if (index) index->next = 0;
     return deliver(index, key, ref, status);
 }
 
 int KXBTNEXT(KXBTHANDLE handle, std::string& key, std::int32_t& ref, int& status) {
+    const std::lock_guard<std::mutex> hold(tableLock());
     return deliver(find(handle), key, ref, status);
 }
 
 void KXBTCLOSE(KXBTHANDLE& handle) {
-    if (find(handle)) openIndexes()[static_cast<std::size_t>(handle - 1)].reset();
+    std::unique_ptr<OpenIndex> closed;
+    {
+        const std::lock_guard<std::mutex> hold(tableLock());
+        if (find(handle)) closed = std::move(openIndexes()[static_cast<std::size_t>(handle - 1)]);
+    }
     handle = 0;
 }

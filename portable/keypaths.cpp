@@ -1,5 +1,7 @@
 #include "keypaths.h"
 
+#include <array>
+
 #include "startspec.h"
 #include "textops.h"
 
@@ -32,6 +34,13 @@ bool isDeviceName(std::string_view component) {
     return (digit >= '1' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
 }
 
+// The trail bytes of the double-byte ANSI pages start at 0x40; a lower byte, or DEL, after a
+// lead byte is read as a character of its own, so it is screened as one.
+bool isTrailByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x40 && byte != 0x7F;
+}
+
 }  // namespace
 
 std::string maskFolder(std::string_view searchMask) { return composeFileMask(searchMask, {}); }
@@ -46,23 +55,27 @@ std::string indexFileIn(std::string_view folder, std::string_view name) {
     return path;
 }
 
-bool keyIsListable(std::string_view key) {
+bool keyIsListable(std::string_view key, const std::array<bool, 256>& lead) {
     std::size_t end = key.size();
     while (end > 0 && (key[end - 1] == ' ' || key[end - 1] == '\0')) --end;
     key = key.substr(0, end);
-    for (const char c : key) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '|' || c == ':') return false;
-    }
     if (!key.empty() && (key.front() == '\\' || key.front() == '/')) return false;
 
+    // One pass, character by character: a separator or a refused byte inside a double-byte
+    // character is only its trail byte.
     int depth = 0;
     std::size_t start = 0;
-    while (start <= key.size()) {
-        const std::size_t cut = key.find_first_of("\\/", start);
-        const std::string_view component =
-            key.substr(start, cut == std::string_view::npos ? std::string_view::npos : cut - start);
-        start = cut == std::string_view::npos ? key.size() + 1 : cut + 1;
+    for (std::size_t i = 0; i <= key.size(); ++i) {
+        const bool last = i == key.size();
+        const auto byte = last ? 0 : static_cast<unsigned char>(key[i]);
+        if (!last && lead[byte] && i + 1 < key.size() && isTrailByte(key[i + 1])) {
+            ++i;
+            continue;
+        }
+        if (!last && (byte < 0x20 || byte == 0x7F || byte == '|' || byte == ':')) return false;
+        if (!last && byte != '\\' && byte != '/') continue;
+        const std::string_view component = key.substr(start, i - start);
+        start = i + 1;
         if (component.empty() || component == ".") continue;
         if (component == "..") {
             if (--depth < 0) return false;

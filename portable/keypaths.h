@@ -1,6 +1,7 @@
 // Paths in index-file mode: where an index file named in a filter is looked for, and the folder
 // that a listed key's path starts with.
 #pragma once
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -21,7 +22,10 @@ std::string indexFileIn(std::string_view folder, std::string_view name);
 // a file); a ".." that climbs above the folder; a component ending in a dot or a space, which
 // the platform would cut into another name; a device name as any component (CON, PRN, AUX,
 // NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, with or without an extension, in any case).
-bool keyIsListable(std::string_view key);
+// The key is read character by character in the code page whose lead bytes lead marks: a lead
+// byte and the trail byte after it are one character, so a trail byte 0x5C or 0x7C (the bytes
+// of "\" and "|") separates nothing and is not refused.
+bool keyIsListable(std::string_view key, const std::array<bool, 256>& lead);
 
 // The folder, trailing separator kept, that every file-list entry's path starts with: the
 // searched folder for the keys of an index file (the filter that chose it is no part of their

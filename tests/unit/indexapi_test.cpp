@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "indexapi.h"
 #include "indexfile.h"
@@ -225,6 +230,96 @@ TEST_F(IndexApi, FilesAreWalkedInBatchesAndCheckedAsTheyAreRead) {
     EXPECT_EQ(status, int(kx::IndexStatus::NotSorted));
     EXPECT_LT(walked.size(), 102u);
     std::filesystem::remove(path);
+}
+
+// The lists read indexes on threads of their own, and a filter change can start a second read
+// while the first still walks. Threads opening images and files, walking and closing them all at
+// once each see their own keys whole; two threads walking one handle share its keys between
+// them, each key delivered once.
+TEST(IndexApiThreads, ManyThreadsOpenWalkAndCloseAtOnce) {
+    Keys keys;
+    for (int i = 0; i < 300; ++i) {
+        char key[8];
+        std::snprintf(key, sizeof key, "t%04d", i);
+        keys.emplace_back(key);
+    }
+    const std::string image = built(keys);
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("kx-api-threads-" + std::to_string(::getpid()) + ".idx");
+    std::ofstream(path, std::ios::binary) << image;
+
+    KXBTHANDLE shared = 0;
+    int status = -1;
+    ASSERT_EQ(KXBTOPEN(path.string(), 12, shared, status), 0);
+    std::string first;
+    std::int32_t firstRef = 0;
+    ASSERT_EQ(KXBTFIRST(shared, first, firstRef, status), 0);
+
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 30;
+    std::vector<int> failures(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                KXBTHANDLE handle = 0;
+                int status = -1;
+                const int opened = (round + t) % 2 ? kx::openIndexImage(image, handle, status)
+                                                   : KXBTOPEN(path.string(), 12, handle, status);
+                if (opened != 0 || handle == 0 || KXBTKEYNBR(handle) != 300) {
+                    ++failures[t];
+                    KXBTCLOSE(handle);
+                    continue;
+                }
+                Keys walked;
+                std::string key;
+                std::int32_t ref = 0;
+                int result = KXBTFIRST(handle, key, ref, status);
+                while (result == 0 && status == 0) {
+                    walked.push_back(key);
+                    result = KXBTNEXT(handle, key, ref, status);
+                }
+                if (walked != keys || status != kKxbtEndOfKeys) ++failures[t];
+                KXBTCLOSE(handle);
+                if (handle != 0) ++failures[t];
+            }
+        });
+    }
+
+    std::vector<Keys> halves(2);
+    std::vector<std::vector<std::int32_t>> refs(2);
+    std::vector<int> ends(2, 0);
+    std::vector<std::thread> walkers;
+    for (int w = 0; w < 2; ++w) {
+        walkers.emplace_back([&, w] {
+            std::string key;
+            std::int32_t ref = 0;
+            int walkStatus = -1;
+            while (KXBTNEXT(shared, key, ref, walkStatus) == 0 && walkStatus == 0) {
+                halves[w].push_back(key);
+                refs[w].push_back(ref);
+            }
+            ends[w] = walkStatus;
+        });
+    }
+    for (std::thread& thread : walkers) thread.join();
+    for (std::thread& thread : threads) thread.join();
+    KXBTCLOSE(shared);
+    std::filesystem::remove(path);
+
+    EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+    EXPECT_EQ(ends, (std::vector<int>{kKxbtEndOfKeys, kKxbtEndOfKeys}));
+    std::set<std::string> delivered(halves[0].begin(), halves[0].end());
+    delivered.insert(halves[1].begin(), halves[1].end());
+    delivered.insert(first);
+    EXPECT_EQ(halves[0].size() + halves[1].size() + 1, keys.size());
+    EXPECT_EQ(delivered, std::set<std::string>(keys.begin(), keys.end()));
+    for (int w = 0; w < 2; ++w) {
+        // Each walker's keys come in order, with their own record numbers.
+        EXPECT_TRUE(std::is_sorted(halves[w].begin(), halves[w].end()));
+        for (std::size_t i = 0; i < halves[w].size(); ++i)
+            EXPECT_EQ(keys[static_cast<std::size_t>(refs[w][i] - 1)], halves[w][i]);
+    }
 }
 
 }  // namespace

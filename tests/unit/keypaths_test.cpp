@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "keypaths.h"
 
 namespace {
+
+constexpr std::array<bool, 256> kNoLeadBytes{};
 
 TEST(KeyPaths, IndexFileNamedInAFilterIsFoundFromThePickersFolder) {
     struct Row {
@@ -80,8 +83,53 @@ TEST(KeyPaths, OnlyKeysNamingAnEntryInsideTheFolderAreListable) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(kx::keyIsListable(row.key), row.listable);
+        EXPECT_EQ(kx::keyIsListable(row.key, kNoLeadBytes), row.listable);
     }
+}
+
+// The Japanese page's lead bytes: 0x81-0x9F and 0xE0-0xFC.
+std::array<bool, 256> japaneseLeadBytes() {
+    std::array<bool, 256> lead{};
+    for (int b = 0x81; b <= 0x9F; ++b) lead[b] = true;
+    for (int b = 0xE0; b <= 0xFC; ++b) lead[b] = true;
+    return lead;
+}
+
+// In a double-byte page a trail byte that is the byte of "\\" or "|" is part of a character: it
+// neither separates folders nor splits a result. Every other rule still holds around it.
+TEST(KeyPaths, DoubleByteKeysAreScreenedCharacterByCharacter) {
+    const std::array<bool, 256> lead = japaneseLeadBytes();
+    const std::string so = "\x83\x5C";     // a katakana letter whose trail byte is "\\"
+    const std::string table = "\x95\x5C";  // a kanji, trail byte "\\"
+    const std::string bar = "\x83\x7C";    // trail byte "|"
+    struct Row {
+        const char* name;
+        std::string key;
+        bool listable;
+    };
+    const Row rows[] = {
+        {"trail byte of a backslash", so + "ft.txt", true},
+        {"trail byte of a bar", bar + ".txt", true},
+        {"trail byte last in a folder name", "sub" + table + "\\a.txt", true},
+        {"padded", table + ".txt   ", true},
+        {"what follows the trail byte is no component", table + "con", true},
+        {"a name ending in dots after the pair", "a" + so + "..", false},
+        {"a real separator after the pair", table + "\\..\\..\\x", false},
+        {"a real bar after the pair", table + "|a.txt", false},
+        {"a lone lead byte at the end", "a\x83", true},
+        {"a lead byte before a control byte", "a\x83\x01.txt", false},
+        {"a lead byte before a real separator", "a\x83\\..\\..\\x", false},
+        {"a lead byte before a colon", "a\x83:stream", false},
+        {"device names still refused", "sub" + so + "\\con.txt", false},
+        {"a single-byte katakana is no lead byte", "\xB1\\..\\..\\x", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::keyIsListable(row.key, lead), row.listable);
+    }
+    // Read in a single-byte page the same bytes are a bar, and a separator before a device.
+    EXPECT_FALSE(kx::keyIsListable(bar + ".txt", kNoLeadBytes));
+    EXPECT_FALSE(kx::keyIsListable(table + "con", kNoLeadBytes));
 }
 
 TEST(KeyPaths, EntriesStartWithTheFolderOfWhatIsListed) {

@@ -10,11 +10,17 @@
 #include <vector>
 
 #include "core/casetable.h"
+#include "core/codepagenames.h"
+#include "dll_host.h"
 #include "filemask.h"
 #include "folders.h"
+#include "kx32dl20.h"
+#include "listframe.h"
 #include "lists/foldersearch.h"
 #include "lists/listfill.h"
+#include "scripted.h"
 
+using kxtest::PickerScript;
 using kxtest::TempFolder;
 
 namespace {
@@ -63,7 +69,7 @@ NameSet platformFinds(const std::string& folder, const std::string& mask) {
 }
 
 NameSet maskFinds(const lists::FolderScan& scan, const std::string& mask) {
-    const kx::FileMask fileMask(mask, activeCaseMap());
+    const kx::FileMask fileMask(mask, activeCaseMap(), codePageNames());
     NameSet found;
     for (const lists::FoundEntry& entry : scan.entries) {
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -93,6 +99,10 @@ protected:
     lists::FolderScan scan_;
 };
 
+// The masks where Wine's search follows the file system's rules. Wine's departs from them for a
+// question mark at a dot or at the end of a name ("a?" finds a, "*.???" file.c), for a final
+// "*." (names without an extension) and for "*aa", "*?" and the like; the unit tests hold those
+// masks, checked against the rules themselves.
 TEST_F(FileMaskPlatformTest, EachMaskFindsWhatThePlatformFinds) {
     const char* const masks[] = {
         // stars and question marks
@@ -101,19 +111,12 @@ TEST_F(FileMaskPlatformTest, EachMaskFindsWhatThePlatformFinds) {
         "**",
         "*.*.*",
         "?",
-        "a?",
-        "a??",
-        "?.?",
-        "*.???",
-        "*.??",
-        "a.b?",
         "*.TX?",
         "*.t*",
         "a*b",
         "*b",
         "x*",
         "*.b*",
-        "????????.???",
         // one extension, by case, by short name
         "*.txt",
         "*.TXT",
@@ -130,8 +133,6 @@ TEST_F(FileMaskPlatformTest, EachMaskFindsWhatThePlatformFinds) {
         "README",
         "abc",
         "abc.",
-        "*.",
-        "a*.",
         "abc.*",
         "a.*",
         "*.txt.",
@@ -146,7 +147,6 @@ TEST_F(FileMaskPlatformTest, EachMaskFindsWhatThePlatformFinds) {
         // nothing
         "*.none",
         "b*",
-        "?????????????????????????",
     };
     for (const char* mask : masks) {
         SCOPED_TRACE(std::string("mask ") + mask);
@@ -167,11 +167,11 @@ TEST_F(FileMaskPlatformTest, SeveralPatternsFindWhatTheirSearchesFindTogether) {
     manyPatterns.push_back("*.DOC");
     many += "*.DOC";
     std::string longest = "*.bak ; " + many + " ; ";
-    longest += std::string(255 - longest.size() - 4, ' ') + "a.b?";
+    longest += std::string(255 - longest.size() - 4, ' ') + "a.b*";
     ASSERT_EQ(longest.size(), 255u);
     std::vector<std::string> longestPatterns = manyPatterns;
     longestPatterns.push_back("*.bak");
-    longestPatterns.push_back("a.b?");
+    longestPatterns.push_back("a.b*");
 
     struct Row {
         const char* name;
@@ -198,6 +198,49 @@ TEST_F(FileMaskPlatformTest, SeveralPatternsFindWhatTheirSearchesFindTogether) {
         EXPECT_FALSE(platform.empty());
         EXPECT_EQ(joined(maskFinds(scan_, row.mask)), joined(platform));
     }
+}
+
+// A filter of several patterns with spaces around them, as a host may write it, lists what its
+// patterns find: the picker a host shows, the filter chosen as a user chooses it, and the entry
+// picked opens the file it names.
+class SpacedFilterTest : public dllhost::PickerHostTest {};
+
+TEST_F(SpacedFilterTest, SpacesAroundEveryPatternAreDropped) {
+    const TempFolder dir("spaced");
+    dir.write("photo.gif", "a GIF picture");
+    dir.write("notes.txt", "a text");
+    dir.write("report.doc", "a document");
+    dir.write("photo.gif.bak", "a backup");
+
+    std::vector<std::string> all, spaced;
+    PickerScript script;
+    script.then([&] { all = kxtest::listTexts(dllhost::dllFileList()); })
+        .then([] {
+            HWND combo = GetDlgItem(dllhost::dllFrame(), KXPICK_ID_FILTER_COMBO);
+            SendMessageA(combo, CB_SETCURSEL, 1, 0);
+            SendMessageA(dllhost::dllFrame(), WM_COMMAND,
+                         MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo));
+        })
+        .then([&] { spaced = kxtest::listTexts(dllhost::dllFileList()); })
+        .selectEntry(dllhost::dllFileList, 0)
+        .then([] {
+            PostMessageA(GetDlgItem(dllhost::dllFrame(), KXPICK_ID_BUTTON_BASE + 2), BM_CLICK, 0,
+                         0);
+        });
+    using kx32dl20::text;
+    kx32dl20::Variable chosen(""), name("");
+    int32_t button = -1;
+    kxtest::runScripted(script, [&] {
+        button = pick_(nullptr, text(dir.path() + "*.*"), text("Pick"),
+                       text("All|*.*|Spaced| *.GIF ; *.TXT "), text("Cancel|Open"), text("Files"),
+                       text("Folders"), text("Filter"), text(""), text("Name"), 1, &chosen.value,
+                       &name.value);
+    });
+    EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(spaced, (std::vector<std::string>{"notes.txt", "photo.gif"}));
+    EXPECT_EQ(button, 2);
+    EXPECT_EQ(dllhost::contentAt(chosen.str()), "a text") << chosen.str();
 }
 
 }  // namespace

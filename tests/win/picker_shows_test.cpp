@@ -345,7 +345,9 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
         {"*.htm", {"*.htm"}},
         {"*.jpe", {"*.jpe"}},
         {"readme", {"readme"}},
-        {"*.", {"*."}},
+        // Not "*.": Wine's search lists every file for it, the file system's rules the names
+        // without an extension (the unit tests hold that mask).
+        {"readme.*", {"readme.*"}},
         {"CAF\xC9.*", {"CAF\xC9.*"}},
         {"*.JPG ; *.jpg;;O*", {"*.JPG", "O*"}},
         {"*.*;*.BMP", {"*.*"}},

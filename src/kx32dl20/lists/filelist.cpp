@@ -10,6 +10,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepagenames.h"
 #include "core/session.h"
 #include "filemask.h"
 #include "filerules.h"
@@ -59,7 +60,7 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     listing.folder = settings.folder;
     std::vector<std::string>& names = listing.names;
     names.reserve(scan.entries.size() + 1);
-    const kx::FileMask mask(settings.mask, settings.cases);
+    const kx::FileMask mask(settings.mask, settings.cases, codePageNames());
     // In name mode 2 the names of a mask of several patterns keep their extensions and none is
     // hidden: one hidden extension could not name the files of every pattern.
     const bool withoutExtension = settings.nameMode2 && !mask.severalPatterns();

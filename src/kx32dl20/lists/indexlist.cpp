@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "api/settings.h"
+#include "core/casetable.h"
 #include "filerules.h"
 #include "keypaths.h"
 #include "lists/selection.h"
@@ -36,6 +37,7 @@ IndexKeys readIndexKeys(const std::string& path) {
     }
     const int limit = std::min(keyCount, kKeyLimit);
     keys.delivered.reserve(static_cast<size_t>(limit));
+    const kx::CaseMap cases = codePageCaseMap();
     std::string key;
     std::int32_t record = 0;
     int walked = 0;
@@ -44,7 +46,7 @@ IndexKeys readIndexKeys(const std::string& path) {
         ++walked;
         // A key that would name a path outside the folder, a device, or text the list cannot
         // show as it is returned, is not listed.
-        if (kx::keyIsListable(key)) keys.delivered.push_back(key);
+        if (kx::keyIsListable(key, cases.lead)) keys.delivered.push_back(key);
         result = KXBTNEXT(handle, key, record, status);
     }
     KXBTCLOSE(handle);
