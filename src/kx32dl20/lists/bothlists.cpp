@@ -24,7 +24,7 @@ namespace {
 // thousand files still opens filled, while a message posted to the host's windows meanwhile
 // waits no more than about 100 ms.
 constexpr DWORD kShowBudget = 50;
-constexpr DWORD kFirstShowBudget = 80;
+constexpr DWORD kFirstShowBudget = 60;
 // After this long without an answer the list says that the folder does not answer (or which
 // folder's read holds it), and says it again as that changes.
 constexpr UINT kNoAnswerAfter = 3000;
