@@ -35,7 +35,7 @@ constexpr DWORD kPreviewStyle = 0x50000000;  // WS_CHILD | WS_VISIBLE
 // Label windows: plain statics (no SS_NOTIFY, so clicks fall through to the frame), each just
 // before its control in the window order, where accessibility layers look for a control's name.
 constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
-enum LabelId { kFileLabelId = 101, kFolderLabelId, kFilterLabelId, kNameLabelId, kPreviewLabelId };
+constexpr int kLabelId = -1;  // labels share the id statics have in dialogs; none is a button's
 constexpr char kLabelProcProp[] = "KXLabelProc";
 
 constexpr int kNameLimit = 128;
@@ -113,9 +113,9 @@ kx::Box labelBox(const std::string& text, kx::Point at) {
 }
 
 // A label window named text, created now so that it stands before the control created next.
-void createLabel(const std::string& text, kx::Point at, int id) {
+void createLabel(const std::string& text, kx::Point at) {
     if (text.empty()) return;
-    HWND label = createControl(0, "STATIC", kLabelStyle, labelBox(text, at), id);
+    HWND label = createControl(0, "STATIC", kLabelStyle, labelBox(text, at), kLabelId);
     if (!label) return;
     SetWindowTextA(label, text.c_str());
     const auto old = GetWindowLongPtrA(label, GWLP_WNDPROC);
@@ -123,9 +123,10 @@ void createLabel(const std::string& text, kx::Point at, int id) {
         SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelProc));
 }
 
-void placeLabel(int id, kx::Point at) {
-    HWND label = GetDlgItem(session().frameWindow, id);
-    if (!label) return;
+// The label window just before control, moved to the layout's point for it.
+void placeLabel(HWND control, kx::Point at) {
+    HWND label = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
+    if (!label || !GetPropA(label, kLabelProcProp)) return;
     place(label, labelBox(TQGETCTLTEXT(label), at));
     InvalidateRect(label, nullptr, FALSE);
 }
@@ -334,11 +335,11 @@ void placeControls(const kx::PickerLayout& layout, int oldDpi) {
         // Its picture was fitted to the old size.
         SendMessageA(s.previewPane, WM_USER, 0, 0);
     }
-    placeLabel(kFileLabelId, layout.fileLabel());
-    placeLabel(kFolderLabelId, layout.folderLabel());
-    placeLabel(kFilterLabelId, layout.filterLabel());
-    placeLabel(kNameLabelId, layout.nameLabel());
-    placeLabel(kPreviewLabelId, layout.previewLabel());
+    placeLabel(s.fileList, layout.fileLabel());
+    placeLabel(s.folderList, layout.folderLabel());
+    placeLabel(s.filterCombo, layout.filterLabel());
+    placeLabel(s.nameField, layout.nameLabel());
+    placeLabel(s.previewPane, layout.previewLabel());
     rescaleNameTips();
 }
 
@@ -364,18 +365,18 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     drawFrameBackground(request, layout);
     KX_STEP_MARK("background bitmap");
 
-    createLabel(request.fileLabel, layout.fileLabel(), kFileLabelId);
+    createLabel(request.fileLabel, layout.fileLabel());
     createFileList(layout.fileList());
     KX_STEP_MARK("file list");
     if (!request.folderLabel.empty()) {
-        createLabel(request.folderLabel, layout.folderLabel(), kFolderLabelId);
+        createLabel(request.folderLabel, layout.folderLabel());
         createFolderList(layout.folderList());
     }
     KX_STEP_MARK("folder list");
     answerSentMessages();
 
     s.filterSelection = -1;
-    createLabel(request.filterLabel, layout.filterLabel(), kFilterLabelId);
+    createLabel(request.filterLabel, layout.filterLabel());
     createFilterCombo(layout.filterCombo());
     KX_STEP_MARK("filter combo");
     if (!request.filterList.empty()) fillFilters(request.filterList);
@@ -385,7 +386,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     answerSentMessages();
 
     // The name label is drawn only beside the wide layout's name box.
-    if (layout.wide) createLabel(request.nameLabel, layout.nameLabel(), kNameLabelId);
+    if (layout.wide) createLabel(request.nameLabel, layout.nameLabel());
     createNameField(layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");
 
@@ -397,7 +398,7 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     KX_STEP_MARK("buttons");
 
     if (s.hasPreview) {
-        createLabel(request.previewLabel, layout.previewLabel(), kPreviewLabelId);
+        createLabel(request.previewLabel, layout.previewLabel());
         createPreviewPane(layout);
     }
     KX_STEP_MARK("preview pane creation");
