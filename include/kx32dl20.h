@@ -30,8 +30,8 @@
  *
  * Only one picker runs at a time in a process: a KXPICKF call made while another picker is
  * open (from this thread or any other) returns 0 at once and leaves the host's variables
- * alone. The README's section "For host
- * authors" lists what else a host may notice on faults and unusual input.
+ * alone. HOST-AUTHORS.txt, beside this header in the package, lists what else a host may
+ * notice on faults and unusual input, and the lines that build its example host, pick.c.
  */
 #ifndef KX32DL20_H
 #define KX32DL20_H
@@ -60,7 +60,7 @@ enum {
  *   title           caption, cut to 255 bytes; a leading "#" is not shown and makes the
  *                   (cut) title scroll
  *   filterList      "description|mask|description|mask..." for the filter box; may be empty;
- *                   a mask may hold several patterns, "*.JPG;*.PNG" (see the README)
+ *                   a mask may hold several patterns, "*.JPG;*.PNG" (see HOST-AUTHORS.txt)
  *   buttonCaptions  "Cancel|Open|..." in button order
  *   fileLabel ... nameLabel   labels; a non-empty folderLabel adds the folder-and-drive list,
  *                   previewLabel the picture preview, nameLabel the name field

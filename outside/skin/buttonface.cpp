@@ -113,7 +113,8 @@ void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
 }
 
 void paintFocusRing(HDC dc, const RECT& rect, int dpi) {
-    const int inset = scaled(2, dpi), w = std::max(1, scaled(1, dpi));
+    // Two pixels wide: a one-pixel ring beside the border is easily missed.
+    const int inset = scaled(2, dpi), w = std::max(1, scaled(2, dpi));
     RECT ring = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
     if (ring.right - ring.left < 2 * w || ring.bottom - ring.top < 2 * w) return;
     frame(dc, ring, palette::kFocusRing, w);

@@ -105,6 +105,11 @@ HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, in
 // caption margins are scaled from 96 dpi. Other windows are ignored.
 void TQSETBUTTONDPI(HWND button, int dpi);
 
+// Gives a list box the skin's focus cue: while it has the keyboard focus its caret entry is
+// framed in the skin's focus colour, over the list's own dotted rectangle. Once per list;
+// null and other windows' second calls are ignored.
+void TQSKINLISTFOCUS(HWND list);
+
 // The skin's first look at a window's message. Non-zero: answered (WM_ERASEBKGND of a window
 // with a memory bitmap, WM_CTLCOLORSTATIC of a label given a colour by TQSETCOLOR, WM_DRAWITEM
 // of a TQBUT3D button); 0 for everything else. WM_NCDESTROY frees the window's memory bitmap

@@ -39,6 +39,8 @@ constexpr COLORREF kButtonDisabled = RGB(236, 238, 242);
 constexpr COLORREF kButtonText = RGB(28, 38, 56);
 constexpr COLORREF kButtonTextDisabled = RGB(150, 157, 168);
 constexpr COLORREF kFocusRing = RGB(62, 106, 160);
+// A list's caret frame: dark enough to stand out on the selection's highlight as on white.
+constexpr COLORREF kListFocusRing = RGB(20, 44, 84);
 }  // namespace palette
 
 // A memory bitmap shown as a window's background.

@@ -23,7 +23,8 @@ mkdir "$work/empty"
 unzip -q "$zip" -d "$work/empty"
 package=$work/empty/KX32DL20-$version
 expected=$(printf '%s\n' CHANGES.md HOST-AUTHORS.txt KX32DL20.bas KX32DL20.def KX32DL20.dll \
-    KX32DL20.lib LICENCE SHA256SUMS kx32dl20.h kxindex.exe kxpick.exe libKX32DL20.dll.a | LC_ALL=C sort)
+    KX32DL20.lib LICENCE SHA256SUMS kx32dl20.h kxindex.exe kxpick.exe libKX32DL20.dll.a pick.c |
+    LC_ALL=C sort)
 [ "$(ls -A "$work/empty")" = "KX32DL20-$version" ] || fail "the zip's top level: $(ls -A "$work/empty")"
 [ "$(ls -A "$package" | LC_ALL=C sort)" = "$expected" ] || fail "the zip holds $(ls -A "$package")"
 
@@ -59,6 +60,9 @@ lines kxindex.exe main | grep -q '^Line [0-9]* of "./tools/kxindex/' ||
 rm "$package/"*.debug
 
 grep -q '^## For host authors' "$package/HOST-AUTHORS.txt" || fail "HOST-AUTHORS.txt lacks its sections"
+# What a host author reads points to nothing the zip does not hold.
+! grep -n 'README' "$package/HOST-AUTHORS.txt" "$package/kx32dl20.h" "$package/KX32DL20.bas" ||
+    fail "the package's texts point to a README it does not hold"
 grep -q "^## $version\$" "$package/CHANGES.md" || fail "CHANGES.md has no section for $version"
 
 # A C host from the zip's header and MinGW import library alone.
@@ -88,14 +92,52 @@ library=$(sed -n 's/^library=//p' <<<"$result")
     fail "the Microsoft-ABI host does not link against the zip's KX32DL20.lib"
 "$here/msvc_host.sh" run "$package/msvc_host.exe" "$wine_run" || fail "the Microsoft-ABI host failed"
 
+# The example host, built from the zip alone with each pair of build lines HOST-AUTHORS.txt
+# gives, exactly as written there, in the unpacked folder; then run as a user runs it, on the
+# current folder (no argument) and on a folder and pattern.
+i686-w64-mingw32-gcc-posix -std=c11 -O1 -Wall -Wextra -Werror "$here/steer_pick.c" \
+    -o "$work/steer_pick.exe" || fail "the steering helper does not build"
+build_lines() { sed -n '/^## Building a host from the package/,/^## /p' "$package/HOST-AUTHORS.txt" |
+    grep -E "^($1) "; }
+for way in gcc clang; do
+    case $way in
+    gcc) lines=$(build_lines 'i686-w64-mingw32-gcc') ;;
+    clang) lines=$(build_lines 'clang|lld-link') ;;
+    esac
+    [ -n "$lines" ] || fail "HOST-AUTHORS.txt gives no $way build lines"
+    rm -f "$package/pick.exe" "$package/pick.obj"
+    (cd "$package" && while IFS= read -r line; do eval "$line"; done <<<"$lines") ||
+        fail "pick.c does not build with the $way lines of HOST-AUTHORS.txt: $lines"
+    [ -f "$package/pick.exe" ] || fail "the $way lines make no pick.exe"
+    for argument in "" "$windows_files\\*.TXT"; do
+        set +e
+        result=$(cd "$files" && "$wine_run" "$work/steer_pick.exe" 1 "$package/pick.exe" \
+            ${argument:+"$argument"} | tr -d '\r')
+        status=$?
+        set -e
+        [ "$status" -eq 2 ] || fail "pick.exe ($way, '$argument') exited $status: $result"
+        grep -qx 'button=2' <<<"$result" || fail "pick.exe ($way) printed: $result"
+        path=$(sed -n 's/^path=//p' <<<"$result")
+        [ "${path,,}" = "${windows_files,,}\\beta.txt" ] || fail "pick.exe ($way) chose $path"
+        unix=$(printf '%s' "${path#Z:}" | tr '\\' /)
+        [ "$(tr -d '\r' <"$unix")" = "beta contents" ] || fail "pick.exe's path does not open beta.txt"
+    done
+    rm -f "$package/pick.exe" "$package/pick.obj"
+done
+
 # The two tools of the zip run.
 printf 'APPLE\nPEAR\n' >"$work/keys.txt"
 "$wine_run" "$package/kxindex.exe" build "$work/keys.txt" "$work/keys.kxi" >/dev/null ||
     fail "kxindex.exe build failed"
 [ "$("$wine_run" "$package/kxindex.exe" dump "$work/keys.kxi" | tr -d '\r' | tr '\n' ' ')" \
     = "APPLE PEAR " ] || fail "kxindex.exe dump does not give the keys back"
+# kxpick exits with the number of the button that ended the picker.
+set +e
 picked=$("$wine_run" "$package/kxpick.exe" --start "$windows_files\\*.TXT" --buttons 'Cancel|Open' \
-    --script 'wait:200,select-file:0,click:2' | tr -d '\r') || fail "kxpick.exe failed: $picked"
+    --script 'wait:200,select-file:0,click:2' | tr -d '\r')
+status=$?
+set -e
+[ "$status" -eq 2 ] || fail "kxpick.exe exited $status after button 2: $picked"
 path=$(sed -n 's/^path=//p' <<<"$picked")
 grep -qx 'button=2' <<<"$picked" && [ "${path,,}" = "${windows_files,,}\\alpha.txt" ] ||
     fail "kxpick.exe picked: $picked"

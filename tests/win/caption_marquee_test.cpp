@@ -87,13 +87,17 @@ TEST_F(CaptionTest, TicksAdvanceWrapAndLeaveTheCaptionAndClientAlone) {
             auto& s = session();
             KillTimer(s.frameWindow, 2);  // the test drives the ticks itself
             SendMessageA(s.frameWindow, WM_NCPAINT, 1, 0);
-            EXPECT_EQ(s.captionText, "Pictures") << "a paint takes the window text";
+            const std::string painted = s.captionText;
+            EXPECT_EQ(painted.substr(0, 8), "Pictures") << "a paint takes the window text";
+            EXPECT_EQ(painted, std::string("Pictures").append(painted.size() - 8, ' '));
+            EXPECT_EQ(static_cast<int>(painted.size()), s.marqueeLength)
+                << "and keeps the marquee's spaces";
             s.marqueePos = 0;
             ValidateRect(s.frameWindow, nullptr);
             for (int tick = 1; tick <= 3; ++tick) {
                 SendMessageA(s.frameWindow, WM_TIMER, 2, 0);
                 EXPECT_EQ(s.marqueePos, tick);
-                EXPECT_EQ(s.captionText, "Pictures");
+                EXPECT_EQ(s.captionText, painted);
             }
             EXPECT_FALSE(GetUpdateRect(s.frameWindow, nullptr, FALSE))
                 << "a tick repaints only the band";
@@ -170,10 +174,50 @@ TEST_F(CaptionTest, MarqueeTextIsCutToTheWidthLimit) {
             const RECT beyond{band.left + 24, band.top, band.right, band.bottom};
             EXPECT_EQ(cut.count(beyond, fill),
                       (beyond.right - beyond.left) * (beyond.bottom - beyond.top));
-            EXPECT_EQ(s.captionText, "A long title that scrolls");
+            EXPECT_EQ(s.captionText.substr(0, 25), "A long title that scrolls")
+                << "a tick leaves it";
+            EXPECT_EQ(s.captionText.size(), static_cast<std::size_t>(s.marqueeLength));
         })
         .click(1);
     kxtest::runPicker(request("#A long title that scrolls"), "", script);
+}
+
+// After any number of caption paints the title's end and its start stay apart by the appended
+// spaces: with a few spaces still to scroll off, the band begins with their width blank and the
+// title follows.
+TEST_F(CaptionTest, MarqueeKeepsAGapBetweenTheTitlesEndAndItsStart) {
+    PickerScript script;
+    script
+        .then([] {
+            auto& s = session();
+            KillTimer(s.frameWindow, 2);
+            SendMessageA(s.frameWindow, WM_NCACTIVATE, TRUE, 0);
+            const int spaceWidth = textWidth(s.frameWindow, " ");
+            const int titleWidth = textWidth(s.frameWindow, "Pictures");
+            const COLORREF fill = TQGETSYSCOLOR(103);
+            const RECT band = bandInside(s.frameWindow);
+            const auto blank = [&](int from, int to) {
+                const RECT part{band.left + from, band.top, band.left + to, band.bottom};
+                const int area = (part.right - part.left) * (part.bottom - part.top);
+                return kxtest::captureWindow(s.frameWindow).count(part, fill) == area;
+            };
+            constexpr int kLeading = 6;  // spaces left before the title comes round again
+            const int gap = kLeading * spaceWidth;
+            ASSERT_GT(s.marqueeLength, 8 + kLeading);
+            for (int paints = 1; paints <= 2; ++paints) {
+                SCOPED_TRACE(paints);
+                SendMessageA(s.frameWindow, WM_NCPAINT, 1, 0);
+                s.marqueePos = s.marqueeLength - kLeading;  // the tick moves it one on
+                advanceMarquee(s.frameWindow);
+                EXPECT_TRUE(blank(0, gap - 1)) << "the spaces' width is blank";
+                EXPECT_FALSE(blank(gap, gap + titleWidth)) << "then the title";
+                s.marqueePos = s.marqueeLength;  // wraps to 1: the title unrotated
+                advanceMarquee(s.frameWindow);
+                EXPECT_FALSE(blank(0, gap - 1)) << "the title starts the band";
+            }
+        })
+        .click(1);
+    kxtest::runPicker(request("#Pictures"), "", script);
 }
 
 }  // namespace

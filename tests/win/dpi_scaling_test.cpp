@@ -93,8 +93,8 @@ struct Config {
 };
 
 const Config kConfigs[] = {
-    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x28ae599dbe3dba85ull, 8, 36, 9, 17},
-    {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x6e694c68b436f082ull, 8, 36, 0, 0},
+    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x684b302d015bff65ull, 8, 36, 9, 17},
+    {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x80e3ca8fda371067ull, 8, 36, 0, 0},
     // The edit field's caret blinks, so this one is only measured.
     {"name entry", "Folders", "Name", "", "Cancel|Save", 1, 0, 8, 36, 9, 17},
 };
@@ -322,6 +322,14 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
                          label.at.y + size.cy + shadow};
         EXPECT_EQ(drawn.bottom <= client.bottom && drawn.right <= client.right, true) << label.text;
         for (HWND control : frameControls()) {
+            // The label's own window lies over it, exactly (it names the control after it).
+            char text[64] = {};
+            GetWindowTextA(control, text, sizeof text);
+            if (kxtest::className(control) == "Static" && std::string(text) == label.text) {
+                const RECT own = inFrame(control);
+                EXPECT_TRUE(EqualRect(&drawn, &own)) << label.text << " " << rectText(own);
+                continue;
+            }
             EXPECT_FALSE(overlaps(drawn, inFrame(control)))
                 << "label " << label.text << " " << rectText(drawn) << " under "
                 << kxtest::className(control) << " " << rectText(inFrame(control));

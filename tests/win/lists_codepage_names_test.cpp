@@ -248,7 +248,9 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
         const std::vector<lists::FoundEntry> named =
             lists::nameEntries("", {lists::WideEntry{row.found, row.shortName, 0}});
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
-        if (row.listed) EXPECT_EQ(named.front().name, row.ansi);
+        if (row.listed) {
+            EXPECT_EQ(named.front().name, row.ansi);
+        }
     }
 }
 

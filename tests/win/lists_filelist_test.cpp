@@ -253,7 +253,7 @@ TEST_F(FileListTest, BigFolderExtentIsTheWidestMeasuredName) {
     const std::string pieces[] = {"W", "i", "m", "l", "\xC9", "\xE6", "_", " ", "0", "&"};
     Names listed;
     for (int i = 0; i < 300; ++i) {
-        std::string name = "n" + std::to_string(i);
+        std::string name = std::string("n").append(std::to_string(i));
         for (int k = 0; k <= i % 17; ++k) name += pieces[(i * 7 + k) % 10];
         name += ".txt";
         dir.add(FixtureEntry(name));
@@ -375,7 +375,7 @@ namespace {
 // prefix's selection, focus and the scrollable width.
 TEST_F(FileListTest, FillInSlicesGivesTheListOfOneFill) {
     std::vector<std::string> files;
-    for (int i = 0; i < 1500; ++i) files.push_back("n" + std::to_string(i * 7919 % 1500) + ".txt");
+    for (int i = 0; i < 1500; ++i) files.push_back(std::string("n").append(std::to_string(i * 7919 % 1500)).append(".txt"));
     const TempFolder dir = kxtest::makeFolder("slices", {});
     for (const auto& f : files) {
         const HANDLE h = CreateFileA((dir.path() + f).c_str(), GENERIC_WRITE, 0, nullptr,

@@ -154,10 +154,10 @@ struct Picker {
     std::string filters = "All|*.*";
     std::string buttons = "Cancel|Open";
     std::string folderLabel = "Folders";
-    std::string previewLabel;
+    std::string previewLabel{};
     std::string nameLabel = "Path";
     int32_t nameMode = 0;
-    std::string name;
+    std::string name{};
 };
 
 struct Picked {
@@ -285,17 +285,27 @@ TEST_F(PickerShows, EmptyListReturnsNoPathByAnyButton) {
                     if (preview) script.then([] { kxinput::clickEntry(fileList(), 0, true); });
                 }
                 script.then([&] {
-                    if (label) ASSERT_EQ(windowText(nameField()), lowered(" " + picture));
-                    if (preview) EXPECT_GT(panePixels(kPicture), 0) << "the picture shows";
-                    if (preview && !label) EXPECT_GT(panePixels(kCross), 0) << "crossed";
+                    if (label) {
+                        ASSERT_EQ(windowText(nameField()), lowered(" " + picture));
+                    }
+                    if (preview) {
+                        EXPECT_GT(panePixels(kPicture), 0) << "the picture shows";
+                    }
+                    if (preview && !label) {
+                        EXPECT_GT(panePixels(kCross), 0) << "crossed";
+                    }
                 });
                 std::string typed;
                 script.then([&] { typed = windowText(nameField()); });
                 action.steps(script);
                 script.then([&] {
                     EXPECT_EQ(entries(fileList()), Names{});
-                    if (label) EXPECT_EQ(windowText(nameField()), " ");
-                    if (!label) EXPECT_EQ(windowText(nameField()), typed);
+                    if (label) {
+                        EXPECT_EQ(windowText(nameField()), " ");
+                    }
+                    if (!label) {
+                        EXPECT_EQ(windowText(nameField()), typed);
+                    }
                     EXPECT_EQ(panePixels(kPicture), 0) << "the preview shows no picture";
                     EXPECT_EQ(panePixels(kCross), 0) << "nor the cross";
                 });
@@ -309,7 +319,9 @@ TEST_F(PickerShows, EmptyListReturnsNoPathByAnyButton) {
                     EXPECT_EQ(picked.chosen, "");
                 }
                 EXPECT_EQ(picked.name, label ? "old name" : typed);
-                if (!label) EXPECT_NE(typed, "old name") << "the field was written";
+                if (!label) {
+                    EXPECT_NE(typed, "old name") << "the field was written";
+                }
             }
         }
     }
@@ -375,7 +387,9 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
             // Listed at once from the folder's last search; a new one confirms it meanwhile.
             const Names expected = platformListing(folder.path(), rows[item].patterns);
             EXPECT_EQ(entries(fileList()), expected);
-            if (item == 1) EXPECT_EQ(expected.size(), 4u) << "the four pictures";
+            if (item == 1) {
+                EXPECT_EQ(expected.size(), 4u) << "the four pictures";
+            }
         });
     }
     long beforeOpening = 0;

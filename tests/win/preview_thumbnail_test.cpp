@@ -113,7 +113,9 @@ TEST(ExifThumbnail, LoadedOnlyWithThePicturesShape) {
         EXPECT_EQ(info.height, row.infoHeight);
         EXPECT_EQ(bitmap.width, row.bitmapWidth);
         EXPECT_EQ(bitmap.height, row.bitmapHeight);
-        if (row.shown) EXPECT_TRUE(similar(centre(bitmap), kThumbnail));
+        if (row.shown) {
+            EXPECT_TRUE(similar(centre(bitmap), kThumbnail));
+        }
         PX_FreeBitmap(&bitmap);
         // The picture itself is the red one: the thumbnail is no part of its decode.
         PXFILEINFO full{};
@@ -161,7 +163,9 @@ TEST(ExifThumbnail, ShownFirstInAPickerThenReplacedByThePicture) {
         kxtest::runPicker(r, "", script);
         session().workerApplied = nullptr;
         ASSERT_EQ(generations.size(), row.results);
-        if (row.results == 2) EXPECT_EQ(generations[0], generations[1]) << "both for one selection";
+        if (row.results == 2) {
+            EXPECT_EQ(generations[0], generations[1]) << "both for one selection";
+        }
         EXPECT_TRUE(similar(shown, kPicture)) << "the decoded picture replaced the thumbnail";
         EXPECT_EQ(shownWidth, 1200);
     }

@@ -1,6 +1,7 @@
 // The frame's background picture, labels and edges, its controls and the filter fill.
 #include "picker/controls.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,12 @@ constexpr DWORD kNameEditStyle = 0x50010080;     // tab stop, ES_AUTOHSCROLL
 constexpr DWORD kNameLabelStyle = 0x5000000C | SS_PATHELLIPSIS;
 constexpr DWORD kPreviewStyle = 0x50000000;  // WS_CHILD | WS_VISIBLE
 
+// Label windows: plain statics (no SS_NOTIFY, so clicks fall through to the frame), each just
+// before its control in the window order, where accessibility layers look for a control's name.
+constexpr DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
+constexpr int kLabelId = -1;  // labels share the id statics have in dialogs; none is a button's
+constexpr char kLabelProcProp[] = "KXLabelProc";
+
 constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
 constexpr int kPropItemIndentValue = 4;
@@ -57,6 +64,71 @@ HWND createControl(DWORD exStyle, const char* className, DWORD style, const kx::
     return CreateWindowExA(exStyle, s.zBuffer, "", style, box.left, box.top, box.width, box.height,
                            s.frameWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            s.instanceHandle, nullptr);
+}
+
+// A label shows the part of the frame's background picture it covers, where its text is
+// already drawn: the picker looks as it does without label windows, at every DPI.
+void paintLabel(HWND label, HDC dc) {
+    HWND frame = GetParent(label);
+    RECT box{};
+    if (!frame || !GetWindowRect(label, &box)) return;
+    MapWindowPoints(nullptr, frame, reinterpret_cast<POINT*>(&box), 2);
+    if (HDC picture = TQGETDC(frame)) {
+        BitBlt(dc, 0, 0, box.right - box.left, box.bottom - box.top, picture, box.left, box.top,
+               SRCCOPY);
+        TQRELEASEDC(frame, picture);
+    }
+}
+
+LRESULT CALLBACK labelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    const auto old = reinterpret_cast<WNDPROC>(GetPropA(label, kLabelProcProp));
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            if (HDC dc = BeginPaint(label, &paint)) paintLabel(label, dc);
+            EndPaint(label, &paint);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            paintLabel(label, reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_NCDESTROY:
+            RemovePropA(label, kLabelProcProp);
+            break;
+        default:
+            break;
+    }
+    return old ? CallWindowProcA(old, label, message, wParam, lParam)
+               : DefWindowProcA(label, message, wParam, lParam);
+}
+
+// The rectangle a label's drawn text covers: its extent plus the raised look's shadow.
+kx::Box labelBox(const std::string& text, kx::Point at) {
+    int width = 0, height = 0;
+    TQGETTEXTEXTENT(session().frameWindow, frameCaptionFont(), text, width, height);
+    const int shadow = std::max(1, frameScaled(1));
+    return kx::Box{at.x, at.y, width + shadow, height + shadow};
+}
+
+// A label window named text, created now so that it stands before the control created next.
+void createLabel(const std::string& text, kx::Point at) {
+    if (text.empty()) return;
+    HWND label = createControl(0, "STATIC", kLabelStyle, labelBox(text, at), kLabelId);
+    if (!label) return;
+    SetWindowTextA(label, text.c_str());
+    const auto old = GetWindowLongPtrA(label, GWLP_WNDPROC);
+    if (old && SetPropA(label, kLabelProcProp, reinterpret_cast<HANDLE>(old)))
+        SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelProc));
+}
+
+// The label window just before control, moved to the layout's point for it.
+void placeLabel(HWND control, kx::Point at) {
+    HWND label = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
+    if (!label || !GetPropA(label, kLabelProcProp)) return;
+    place(label, labelBox(TQGETCTLTEXT(label), at));
+    InvalidateRect(label, nullptr, FALSE);
 }
 
 void setProperty(HWND window, int number, std::int32_t value) {
@@ -96,6 +168,7 @@ void createFileList(const kx::Box& box) {
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.fileList, s.defaultFont);
     SETLISTBOXITEMHEIGHT(s.fileList, listRowHeight(s.defaultFont));
+    TQSKINLISTFOCUS(s.fileList);
     registerTabStop(s.fileList);
 }
 
@@ -105,6 +178,7 @@ void createFolderList(const kx::Box& box) {
     s.folderList = createControl(0, "LISTBOX", kFolderListStyle, box, KXPICK_ID_FOLDER_LIST);
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
+    TQSKINLISTFOCUS(s.folderList);
     registerTabStop(s.folderList);
     setProperty(s.folderList, kPropItemIndent, frameScaled(kPropItemIndentValue));
 }
@@ -261,6 +335,11 @@ void placeControls(const kx::PickerLayout& layout, int oldDpi) {
         // Its picture was fitted to the old size.
         SendMessageA(s.previewPane, WM_USER, 0, 0);
     }
+    placeLabel(s.fileList, layout.fileLabel());
+    placeLabel(s.folderList, layout.folderLabel());
+    placeLabel(s.filterCombo, layout.filterLabel());
+    placeLabel(s.nameField, layout.nameLabel());
+    placeLabel(s.previewPane, layout.previewLabel());
     rescaleNameTips();
 }
 
@@ -286,13 +365,18 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     drawFrameBackground(request, layout);
     KX_STEP_MARK("background bitmap");
 
+    createLabel(request.fileLabel, layout.fileLabel());
     createFileList(layout.fileList());
     KX_STEP_MARK("file list");
-    if (!request.folderLabel.empty()) createFolderList(layout.folderList());
+    if (!request.folderLabel.empty()) {
+        createLabel(request.folderLabel, layout.folderLabel());
+        createFolderList(layout.folderList());
+    }
     KX_STEP_MARK("folder list");
     answerSentMessages();
 
     s.filterSelection = -1;
+    createLabel(request.filterLabel, layout.filterLabel());
     createFilterCombo(layout.filterCombo());
     KX_STEP_MARK("filter combo");
     if (!request.filterList.empty()) fillFilters(request.filterList);
@@ -301,6 +385,8 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     KX_STEP_MARK("filter fill");
     answerSentMessages();
 
+    // The name label is drawn only beside the wide layout's name box.
+    if (layout.wide) createLabel(request.nameLabel, layout.nameLabel());
     createNameField(layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");
 
@@ -311,7 +397,10 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     createButtons(captions, layout);
     KX_STEP_MARK("buttons");
 
-    if (s.hasPreview) createPreviewPane(layout);
+    if (s.hasPreview) {
+        createLabel(request.previewLabel, layout.previewLabel());
+        createPreviewPane(layout);
+    }
     KX_STEP_MARK("preview pane creation");
 }
 

@@ -32,8 +32,10 @@ void paintPreview(HWND pane) {
     PickerSession& s = session();
     PaintScope paint(pane, s.previewPaint);
     HDC dc = paint.dc();
-    // With nothing loaded the class background shows, and no cross.
-    if (!dc || !(s.previewBitmap.flags & kPxLoadedBit)) return;
+    // With nothing loaded the class background shows, and no cross; the loading mark, while a
+    // slow picture is awaited.
+    if (!dc) return;
+    if (!(s.previewBitmap.flags & kPxLoadedBit)) return paintLoadingMark(pane, dc);
 
     GetClientRect(pane, &s.previewClient);
     const int width = s.previewClient.right - s.previewClient.left;
@@ -55,8 +57,9 @@ void paintPreview(HWND pane) {
     }
 }
 
-void releasePreview() {
+void releasePreview(HWND pane) {
     PickerSession& s = session();
+    stopLoadingMark(pane);
     TQDELETEOBJECT(s.previewPalette);
     PX_FreeBitmap(&s.previewBitmap);
 }

@@ -11,8 +11,10 @@ extern "C" LRESULT __stdcall PICPROC(HWND window, UINT message, WPARAM wParam, L
                 return refreshPreview(window), 0;
             case WM_PAINT:
                 return paintPreview(window), 0;
+            case WM_TIMER:
+                return onLoadingTimer(window, wParam), 0;
             case WM_DESTROY:
-                return releasePreview(), 0;
+                return releasePreview(window), 0;
             default:
                 return DefWindowProcA(window, message, wParam, lParam);
         }

@@ -55,6 +55,7 @@ public:
     bool apply() override {
         PickerSession& s = session();
         HWND pane = s.previewPane;
+        stopLoadingMark(pane);
         show(s, pane);
         invalidatePreview();
         return false;
@@ -153,6 +154,7 @@ private:
 
 void refreshPreview(HWND pane) {
     PickerSession& s = session();
+    stopLoadingMark(pane);
     TQDELETEOBJECT(s.previewPalette);
     PX_FreeBitmap(&s.previewBitmap);
     s.previewInfo.width = 0;
@@ -182,4 +184,5 @@ void refreshPreview(HWND pane) {
     }
     // The pane shows nothing until the picture comes; a newer selection replaces the request.
     s.worker->post(worker::Lane::pictures, std::move(job));
+    startLoadingMark(pane);
 }

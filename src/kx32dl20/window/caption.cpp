@@ -1,6 +1,7 @@
 // The skinned caption band over the system caption, and the scrolling title.
 #include "window/caption.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,13 +11,16 @@
 #include "handles.h"
 #include "platform/outside.h"
 
-namespace {}  // namespace
-
 void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     DefWindowProcA(frame, message, wParam, lParam);
     auto& s = session();
     if (message == WM_NCACTIVATE) s.captionActive = wParam ? -1 : 0;
     s.captionText = TQGETCTLTEXT(frame);
+    // The window text lacks the spaces appended for the marquee; without them the scrolling
+    // title's end would run straight into its start.
+    const auto shown = static_cast<std::int32_t>(s.captionText.size());
+    if (s.marqueeLength > shown)
+        s.captionText.append(static_cast<std::size_t>(s.marqueeLength - shown), ' ');
     paintCaption(frame);
 }
 

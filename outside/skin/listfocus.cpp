@@ -1,0 +1,131 @@
+// The focus cue of list boxes: the caret entry framed in the skin's focus colour while the list
+// has the keyboard focus. The list's own dotted rectangle is drawn by inverting and is hard to
+// see; the frame is painted over it after every message that may have drawn or moved it.
+#include <memory>
+
+#include "handles.h"
+#include "skin.h"
+#include "skinstate.h"
+
+namespace skin {
+
+namespace {
+
+constexpr char kListFocusProp[] = "KXSkinListFocus";
+
+struct ListFocus {
+    WNDPROC oldProc = nullptr;
+    bool unicode = false;  // the list's procedure takes wide texts: it keeps doing so
+    RECT framed{};         // where the frame was last painted; empty when none shows
+};
+
+// Messages after which a list may have painted its entries or moved its caret.
+bool mayMoveTheCaret(UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_PAINT:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_TIMER:
+        case WM_SIZE:
+        case WM_SETREDRAW:
+        case LB_SETCURSEL:
+        case LB_SETSEL:
+        case LB_SETCARETINDEX:
+        case LB_SETTOPINDEX:
+        case LB_SELECTSTRING:
+        case LB_ADDSTRING:
+        case LB_INSERTSTRING:
+        case LB_DELETESTRING:
+        case LB_RESETCONTENT:
+            return true;
+        case WM_MOUSEMOVE:
+            return (wParam & MK_LBUTTON) != 0;  // a drag selects as it goes
+        default:
+            return false;
+    }
+}
+
+RECT caretRect(HWND list) {
+    RECT none{};
+    if (GetFocus() != list || !IsWindowVisible(list)) return none;
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    const LRESULT caret = SendMessageA(list, LB_GETCARETINDEX, 0, 0);
+    RECT item{}, client{};
+    if (count <= 0 || caret < 0 || caret >= count ||
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(caret),
+                     reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+        !GetClientRect(list, &client)) {
+        return none;
+    }
+    RECT shown{};
+    return IntersectRect(&shown, &item, &client) ? item : none;
+}
+
+void frameCaret(HWND list, ListFocus& focus) {
+    const RECT now = caretRect(list);
+    if (!EqualRect(&now, &focus.framed)) {
+        // What the list drew by inverting over the old frame is no entry's picture: the entry
+        // is painted again, and the frame follows on that paint.
+        if (!IsRectEmpty(&focus.framed)) InvalidateRect(list, &focus.framed, TRUE);
+        focus.framed = now;
+    }
+    if (IsRectEmpty(&now)) return;
+    kx::WindowDc dc(list, false);
+    if (!dc.get()) return;
+    RECT client{};
+    GetClientRect(list, &client);
+    IntersectClipRect(dc.get(), client.left, client.top, client.right, client.bottom);
+    const RECT sides[] = {{now.left, now.top, now.right, now.top + 1},
+                          {now.left, now.bottom - 1, now.right, now.bottom},
+                          {now.left, now.top, now.left + 1, now.bottom},
+                          {now.right - 1, now.top, now.right, now.bottom}};
+    for (const RECT& side : sides) fillSolid(dc.get(), side, palette::kListFocusRing);
+}
+
+LRESULT CALLBACK listFocusProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+    auto* focus = static_cast<ListFocus*>(GetPropA(list, kListFocusProp));
+    if (!focus) return DefWindowProcA(list, message, wParam, lParam);
+    const WNDPROC old = focus->oldProc;
+    const bool unicode = focus->unicode;
+    const auto callOld = [&] {
+        return unicode ? CallWindowProcW(old, list, message, wParam, lParam)
+                       : CallWindowProcA(old, list, message, wParam, lParam);
+    };
+    if (message == WM_NCDESTROY) {
+        RemovePropA(list, kListFocusProp);
+        delete focus;
+        return callOld();
+    }
+    const LRESULT result = callOld();
+    if (mayMoveTheCaret(message, wParam)) frameCaret(list, *focus);
+    return result;
+}
+
+}  // namespace
+
+}  // namespace skin
+
+void TQSKINLISTFOCUS(HWND list) {
+    using namespace skin;
+    if (!list || !IsWindow(list) || GetPropA(list, kListFocusProp)) return;
+    auto focus = std::make_unique<ListFocus>();
+    focus->unicode = IsWindowUnicode(list) != FALSE;
+    focus->oldProc =
+        reinterpret_cast<WNDPROC>(focus->unicode ? GetWindowLongPtrW(list, GWLP_WNDPROC)
+                                                 : GetWindowLongPtrA(list, GWLP_WNDPROC));
+    if (!focus->oldProc || !SetPropA(list, kListFocusProp, focus.get())) return;
+    const auto proc = reinterpret_cast<LONG_PTR>(&listFocusProc);
+    if (focus->unicode)
+        SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
+    else
+        SetWindowLongPtrA(list, GWLP_WNDPROC, proc);
+    focus.release();
+}
