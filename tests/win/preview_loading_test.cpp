@@ -44,7 +44,7 @@ protected:
     // Picture decodes wait for open; a decode held stands for a slow picture.
     void holdPictures() {
         HANDLE gate = open;
-        session().workerHook = [gate](worker::Lane lane) {
+        session().workerHook = [gate](worker::Lane lane, const std::string&) {
             if (lane == worker::Lane::pictures) WaitForSingleObject(gate, 5000);
         };
     }

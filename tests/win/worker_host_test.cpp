@@ -78,10 +78,10 @@ TEST_F(WorkerHostTest, SettingsWorkedFromAnotherThreadWhilePickersRun) {
         std::set<std::string> readable;  // what a read may give: the values as stored
     };
     std::vector<Setting> settings = {
-        {"KXPICKFILTER", nullptr, {".BAK", ".TMP|.OLD", ""}},
-        {"KXUSEFILTER", nullptr, {".GIF|.BMP", ".TXT", ""}},
-        {"KXFILTERCHOICE", nullptr, {"*.TXT", "*.*", std::string(300, 'x')}},
-        {"KXPICKLASTFILE", nullptr, {"C:\\A.KXI", "", "C:\\LONGER\\NAME.KXI"}},
+        {"KXPICKFILTER", nullptr, {".BAK", ".TMP|.OLD", ""}, {}},
+        {"KXUSEFILTER", nullptr, {".GIF|.BMP", ".TXT", ""}, {}},
+        {"KXFILTERCHOICE", nullptr, {"*.TXT", "*.*", std::string(300, 'x')}, {}},
+        {"KXPICKLASTFILE", nullptr, {"C:\\A.KXI", "", "C:\\LONGER\\NAME.KXI"}, {}},
     };
     for (Setting& setting : settings) {
         setting.call = dllhost::procedure<dllhost::TextExport>(module_, setting.name);

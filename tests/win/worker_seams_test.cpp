@@ -181,9 +181,13 @@ TEST_F(WorkerSeamsTest, OwnerDestroyedWithAPictureQueuedLeavesNoBitmap) {
         session().workerHook = nullptr;
         session().workerApplied = nullptr;
         EXPECT_EQ(gate.held, held ? 1 : 0);
-        if (held) EXPECT_EQ(applied, 0) << "the picture was never applied";
+        if (held) {
+            EXPECT_EQ(applied, 0) << "the picture was never applied";
+        }
         EXPECT_EQ(result.button, 0);
-        if (counted) EXPECT_EQ(kxtest::gdiObjectCount(), gdi);
+        if (counted) {
+            EXPECT_EQ(kxtest::gdiObjectCount(), gdi);
+        }
     }
 }
 
