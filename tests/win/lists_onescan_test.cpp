@@ -189,6 +189,7 @@ TEST_F(OneScanTest, OneSearchPerVisitWhateverTheMask) {
         counter.reset();
         const Lists got = fill(row.filter, true);
         EXPECT_EQ(counter.count(), 1);
+        EXPECT_EQ(counter.bulk(), 1) << "the folder's entries read in bulk, every rule kept";
         EXPECT_EQ(got.fileEntries, row.files);
     }
     session().folderList = folderList;

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/session.h"
+#include "handles.h"
 
 namespace lists {
 namespace {
@@ -15,6 +19,50 @@ std::string patternFolder(const std::string& pattern) {
 
 // Asking costs a lock: the search asks every so many entries.
 constexpr std::size_t kEntriesBetweenStopChecks = 256;
+// One read of the folder's entries in bulk fills this much: a few calls for a big folder, where
+// the one-by-one search asks for about 8 KB at a time (two server round trips each under Wine).
+constexpr std::size_t kBulkBuffer = 256 * 1024;
+
+// A pattern for every entry: the folder's names can then be read in bulk, unfiltered.
+bool everyEntry(const std::string& pattern) {
+    const size_t cut = pattern.find_last_of("\\/:");
+    const std::string name = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    return name == "*.*" || name == "*";
+}
+
+// Reads every entry of folder (wide, its separator kept) in bulk through the folder's handle.
+// False when the platform or the volume offers no bulk read: the caller searches instead.
+bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
+                const std::function<bool()>& stop) {
+    const std::wstring open = folder.empty() ? std::wstring(L".") : folder;
+    const kx::FileHandle handle(CreateFileW(
+        open.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid()) return false;
+    std::vector<std::uint64_t> buffer(kBulkBuffer / sizeof(std::uint64_t));  // 8-byte aligned
+    auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+    FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(handle.get(), request, bytes, kBulkBuffer)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_NO_MORE_FILES) return true;
+            // Refused at the first read: no bulk read here; later, a read that failed.
+            return request != FileIdBothDirectoryRestartInfo || error == ERROR_FILE_NOT_FOUND;
+        }
+        request = FileIdBothDirectoryInfo;
+        for (size_t at = 0;;) {
+            const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+            const size_t shortLength =
+                std::min<size_t>(static_cast<unsigned char>(entry->ShortNameLength), 24) / 2;
+            found.push_back({std::wstring(entry->FileName, entry->FileNameLength / sizeof(WCHAR)),
+                             std::wstring(entry->ShortName, shortLength), entry->FileAttributes});
+            if (entry->NextEntryOffset == 0) break;
+            at += entry->NextEntryOffset;
+            if (at >= kBulkBuffer) break;
+        }
+        if (stop && stop()) return true;
+    }
+}
 
 }  // namespace
 
@@ -29,16 +77,25 @@ FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& s
         return scan;
 
     std::vector<WideEntry> found;
-    WIN32_FIND_DATAW data{};
-    const HANDLE search = FindFirstFileW(widePattern, &data);
-    if (search == INVALID_HANDLE_VALUE) return scan;
-    do {
-        found.push_back({data.cFileName, data.cAlternateFileName, data.dwFileAttributes});
-        if (stop && found.size() % kEntriesBetweenStopChecks == 0 && stop()) break;
-    } while (FindNextFileW(search, &data));
-    FindClose(search);
+    const std::string folder = patternFolder(pattern);
+    WCHAR wideFolder[kZBufferSize] = {};
+    const bool bulk =
+        everyEntry(pattern) &&
+        MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wideFolder, kZBufferSize) > 0 &&
+        readInBulk(wideFolder, found, stop);
+    if (!bulk) {
+        found.clear();
+        WIN32_FIND_DATAW data{};
+        const HANDLE search = FindFirstFileW(widePattern, &data);
+        if (search == INVALID_HANDLE_VALUE) return scan;
+        do {
+            found.push_back({data.cFileName, data.cAlternateFileName, data.dwFileAttributes});
+            if (stop && found.size() % kEntriesBetweenStopChecks == 0 && stop()) break;
+        } while (FindNextFileW(search, &data));
+        FindClose(search);
+    }
 
-    scan.entries = nameEntries(patternFolder(pattern), found);
+    scan.entries = nameEntries(folder, found);
     return scan;
 }
 

@@ -7,6 +7,7 @@ namespace kxtest {
 namespace {
 
 std::atomic<long> searches{0};
+std::atomic<long> bulkReads{0};
 
 HMODULE kernel32() { return GetModuleHandleA("kernel32.dll"); }
 
@@ -41,6 +42,18 @@ HANDLE WINAPI countedFindFirstFileExW(LPCWSTR pattern, FINDEX_INFO_LEVELS level,
     return call(pattern, level, data, op, filter, flags);
 }
 
+// A bulk read of a folder's entries starts with the restart class: one search.
+BOOL WINAPI countedGetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                                LPVOID buffer, DWORD size) {
+    if (kind == FileIdBothDirectoryRestartInfo || kind == FileFullDirectoryRestartInfo) {
+        ++searches;
+        ++bulkReads;
+    }
+    static const auto call =
+        real<decltype(&GetFileInformationByHandleEx)>("GetFileInformationByHandleEx");
+    return call(file, kind, buffer, size);
+}
+
 struct Hook {
     const char* name;
     void* wrapper;
@@ -50,6 +63,8 @@ const Hook kHooks[] = {
     {"FindFirstFileW", reinterpret_cast<void*>(&countedFindFirstFileW)},
     {"FindFirstFileExA", reinterpret_cast<void*>(&countedFindFirstFileExA)},
     {"FindFirstFileExW", reinterpret_cast<void*>(&countedFindFirstFileExW)},
+    {"GetFileInformationByHandleEx",
+     reinterpret_cast<void*>(&countedGetFileInformationByHandleEx)},
 };
 
 // The wrapper for an import slot that holds one of the search calls, or null.
@@ -97,6 +112,11 @@ SearchCounter::~SearchCounter() {
 
 long SearchCounter::count() const { return searches.load(); }
 
-void SearchCounter::reset() { searches = 0; }
+long SearchCounter::bulk() const { return bulkReads.load(); }
+
+void SearchCounter::reset() {
+    searches = 0;
+    bulkReads = 0;
+}
 
 }  // namespace kxtest

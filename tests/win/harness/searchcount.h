@@ -11,7 +11,7 @@ namespace kxtest {
 class SearchCounter {
 public:
     // Counts the searches module starts (the test program itself for the linked library, or
-    // the loaded DLL). patched() is false when the module imports none of the calls.
+    // the loaded DLL): each FindFirstFile call and each bulk read of a folder from its start. patched() is false when the module imports none of the calls.
     explicit SearchCounter(HMODULE module);
     ~SearchCounter();
     SearchCounter(const SearchCounter&) = delete;
@@ -20,6 +20,8 @@ public:
     bool patched() const { return !slots_.empty(); }
     // Searches started since the counter was made or last reset.
     long count() const;
+    // Of those, the bulk reads.
+    long bulk() const;
     void reset();
 
 private:
