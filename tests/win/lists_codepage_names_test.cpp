@@ -245,11 +245,11 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::vector<lists::FoundEntry> named =
+        const lists::FoundEntries named =
             lists::nameEntries("", {lists::WideEntry{row.found, row.shortName, 0}});
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
         if (row.listed) {
-            EXPECT_EQ(named.front().name, row.ansi);
+            EXPECT_EQ(named[0].name, row.ansi);
         }
     }
 }

@@ -71,9 +71,9 @@ NameSet platformFinds(const std::string& folder, const std::string& mask) {
 NameSet maskFinds(const lists::FolderScan& scan, const std::string& mask) {
     const kx::FileMask fileMask(mask, activeCaseMap(), codePageNames());
     NameSet found;
-    for (const lists::FoundEntry& entry : scan.entries) {
+    for (const lists::FoundEntry entry : scan.entries) {
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (fileMask.matches(entry.name, entry.shortName)) found.insert(entry.name);
+        if (fileMask.matches(entry.name, entry.shortName)) found.insert(std::string(entry.name));
     }
     return found;
 }

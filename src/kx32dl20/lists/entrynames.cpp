@@ -234,22 +234,54 @@ private:
 
 }  // namespace
 
-std::vector<FoundEntry> nameEntries(const std::string& folder,
-                                    const std::vector<WideEntry>& found) {
-    std::vector<FoundEntry> named;
-    named.reserve(found.size());
+void FoundEntries::add(std::string_view name, std::string_view shortName, DWORD attributes) {
+    // A listed name fits a path (fewer than MAX_PATH bytes), and so does its short name.
+    const auto nameLength = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
+    const auto shortLength = static_cast<std::uint16_t>(std::min<size_t>(shortName.size(), 0xFFFF));
+    records_.push_back(
+        Record{static_cast<std::uint32_t>(text_.size()), nameLength, shortLength, attributes});
+    text_.append(name.substr(0, nameLength));
+    text_.append(shortName.substr(0, shortLength));
+}
+
+void FoundEntries::shrink() {
+    text_.shrink_to_fit();
+    records_.shrink_to_fit();
+}
+
+FoundEntry FoundEntries::operator[](std::size_t k) const {
+    const Record& record = records_[k];
+    const std::string_view text(text_);
+    return FoundEntry{text.substr(record.at, record.nameLength),
+                      text.substr(record.at + record.nameLength, record.shortLength),
+                      record.attributes};
+}
+
+bool FoundEntries::operator==(const FoundEntries& other) const {
+    if (text_ != other.text_ || records_.size() != other.records_.size()) return false;
+    for (std::size_t k = 0; k < records_.size(); ++k) {
+        const Record& a = records_[k];
+        const Record& b = other.records_[k];
+        if (a.at != b.at || a.nameLength != b.nameLength || a.shortLength != b.shortLength ||
+            a.attributes != b.attributes)
+            return false;
+    }
+    return true;
+}
+
+FoundEntries nameEntries(const std::string& folder, const std::vector<WideEntry>& found) {
+    FoundEntries named;
     EntryNamer namer(folder, found);
-    FoundEntry entry;
+    std::string shortName;
     for (std::size_t k = 0; k < found.size(); ++k) {
         const WideEntry& wide = found[k];
         std::optional<std::string> name = namer.nameOf(k);
         if (!name) continue;
-        entry.name = std::move(*name);
-        if (!windowsCanHold(wide.shortName) || !toAnsi(wide.shortName, entry.shortName))
-            entry.shortName.clear();
-        entry.attributes = wide.attributes;
-        named.push_back(entry);
+        if (!windowsCanHold(wide.shortName) || !toAnsi(wide.shortName, shortName))
+            shortName.clear();
+        named.add(*name, shortName, wide.attributes);
     }
+    named.shrink();
     return named;
 }
 

@@ -65,7 +65,7 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     // hidden: one hidden extension could not name the files of every pattern.
     const bool withoutExtension = settings.nameMode2 && !mask.severalPatterns();
     if (settings.nameMode2 && !withoutExtension) listing.hiddenExtension.emplace();
-    for (const FoundEntry& entry : scan.entries) {
+    for (const FoundEntry entry : scan.entries) {
         std::string_view name(entry.name);
         if (name.empty() || name.front() == '.') continue;
         if (!kx::fileAttributesAccepted(entry.attributes)) continue;

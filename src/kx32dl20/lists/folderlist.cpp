@@ -54,13 +54,14 @@ namespace lists {
 
 FolderListing listFolders(const FolderScan& scan, const kx::CaseMap& cases) {
     FolderListing listing;
-    auto entry = scan.entries.begin();
-    if (entry != scan.entries.end() && entry->name == ".") ++entry;
-    for (; entry != scan.entries.end(); ++entry) {
-        if (!KXINSET(entry->attributes, FILE_ATTRIBUTE_DIRECTORY) ||
-            KXINSET(entry->attributes, FILE_ATTRIBUTE_HIDDEN))
+    auto it = scan.entries.begin();
+    if (it != scan.entries.end() && (*it).name == ".") ++it;
+    for (; it != scan.entries.end(); ++it) {
+        const lists::FoundEntry entry = *it;
+        if (!KXINSET(entry.attributes, FILE_ATTRIBUTE_DIRECTORY) ||
+            KXINSET(entry.attributes, FILE_ATTRIBUTE_HIDDEN))
             continue;
-        listing.names.push_back(kx::lowerCase(entry->name, cases));
+        listing.names.push_back(kx::lowerCase(entry.name, cases));
     }
     kx::sortFolderNames(listing.names);
     listing.drives = KXDSKLIST();

@@ -100,14 +100,7 @@ FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& s
 }
 
 bool sameEntries(const FolderScan& a, const FolderScan& b) {
-    if (a.pattern != b.pattern || a.entries.size() != b.entries.size()) return false;
-    for (std::size_t i = 0; i < a.entries.size(); ++i) {
-        const FoundEntry& x = a.entries[i];
-        const FoundEntry& y = b.entries[i];
-        if (x.name != y.name || x.shortName != y.shortName || x.attributes != y.attributes)
-            return false;
-    }
-    return true;
+    return a.pattern == b.pattern && a.entries == b.entries;
 }
 
 }  // namespace lists

@@ -13,7 +13,7 @@ namespace lists {
 // gave them.
 struct FolderScan {
     std::string pattern;
-    std::vector<FoundEntry> entries;
+    FoundEntries entries;
 };
 // Searches pattern (a folder and a mask). A pattern of more than 255 characters or holding a
 // zero byte is not searched: a cut pattern names another folder or mask. stop, when given, is
