@@ -9,6 +9,7 @@
 #include "filerules.h"
 #include "keypaths.h"
 #include "platform/outside.h"
+#include "preview/preview.h"
 
 namespace {
 
@@ -80,19 +81,4 @@ void trackSelection(HWND& /*frame*/) {
     followSelection(s);
     // The same path brings no repaint, yet the cross may have been cleared meanwhile.
     showPreviewCross();
-}
-
-void invalidatePreview() {
-    PickerSession& s = session();
-    // InvalidateRect with no window would repaint every window on the desktop.
-    if (!IsWindow(s.previewPane)) return;
-    GetClientRect(s.previewPane, &s.scratchRect);
-    InvalidateRect(s.previewPane, &s.scratchRect, TRUE);
-    s.shownCrossed = s.previewCrossed;
-}
-
-void showPreviewCross() {
-    PickerSession& s = session();
-    if (!s.hasPreview || (s.previewCrossed != 0) == (s.shownCrossed != 0)) return;
-    invalidatePreview();
 }

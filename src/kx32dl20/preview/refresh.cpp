@@ -11,7 +11,6 @@
 #include "platform/outside.h"
 #include "preview/gifconversion.h"
 #include "preview/preview.h"
-#include "lists/selection.h"
 #include "worker/worker.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "lists/bothlists.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"
+#include "preview/preview.h"
 #include "picker/controls.h"
 #include "platform/outside.h"
 #include "window/caption.h"
