@@ -70,6 +70,28 @@ std::string entryFolder() {
     return kx::entryFolder(s.listedIndexFile, s.searchMask, s.fileMask);
 }
 
+bool listedEntry(int index) {
+    const PickerSession& s = session();
+    if (index < 0 || static_cast<size_t>(index) + 1 >= s.fileNames.size()) return false;
+    return index < SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+}
+
+void dropNoticeSelection() {
+    const PickerSession& s = session();
+    const LRESULT count = SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+    // Every entry has its name (the usual case, and the only one in a big list): nothing to do.
+    if (count <= 0 || static_cast<size_t>(count) + 1 <= s.fileNames.size()) return;
+    if (!s.multiSelect) {
+        if (!listedEntry(static_cast<int>(SendMessageA(s.fileList, LB_GETCURSEL, 0, 0))))
+            SendMessageA(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        return;
+    }
+    for (LRESULT index = s.fileNames.size() - 1; index < count; ++index) {
+        if (SendMessageA(s.fileList, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0)
+            SendMessageA(s.fileList, LB_SETSEL, FALSE, index);
+    }
+}
+
 void clearSelectionPath() {
     PickerSession& s = session();
     s.resultPath.clear();

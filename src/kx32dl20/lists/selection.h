@@ -8,5 +8,10 @@ void trackSelection(HWND& frame);
 // Empties resultPath when the list was refilled with nothing of what it named; the label and
 // the preview follow.
 void clearSelectionPath();
+// True when file-list entry index (from 0) has a name behind it. The notice the list shows
+// while its folder is read has none: it is no entry, and is never chosen.
+bool listedEntry(int index);
+// Takes the selection off the list's entries that have no name behind them.
+void dropNoticeSelection();
 // The folder, trailing backslash kept, that every file-list entry's path starts with.
 std::string entryFolder();

@@ -143,7 +143,7 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
             messageChain(window, WM_COMMAND, MAKEWPARAM(s.buttonIds[2], BN_CLICKED), lParam);
         }
     } else if (code == LBN_DBLCLK) {
-        if (s.fileSelection >= 0) {
+        if (listedEntry(s.fileSelection)) {
             s.nameText = GETTEXTLISTBOX(s.fileList, s.fileSelection);
             TQSETCTLTEXT(s.nameField, s.nameText);
             if (s.hasPreview) {
@@ -152,6 +152,7 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
             }
         }
     } else if (code == LBN_SELCHANGE) {
+        dropNoticeSelection();
         s.previewCrossed = 0;
         HWND frame = s.frameWindow;
         trackSelection(frame);
@@ -269,10 +270,11 @@ void acceptSelection() {
             const std::string folder = entryFolder();
             s.resultPath.clear();
             for (int index : selected) {
+                // An entry with no name behind it (the notice) names no file.
+                if (!listedEntry(index)) continue;
                 const auto element = static_cast<std::size_t>(index) + 1;
                 s.resultPath += folder;
-                if (index >= 0 && element < s.fileNames.size())
-                    s.resultPath += s.fileNames[element];
+                s.resultPath += s.fileNames[element];
                 s.resultPath += s.hiddenExtension;
                 s.resultPath += kResultSeparator;
             }
