@@ -66,6 +66,7 @@ void resetPickerSession(HWND owner) {
     s.driveCount = 0;
     s.folderNames.clear();
     s.fileNames.clear();
+    s.fileExtensions.clear();
     s.listedIndexFile.clear();
     s.folderScan.reset();
     s.filterMasks.clear();

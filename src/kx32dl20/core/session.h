@@ -102,11 +102,16 @@ struct PickerSession {
     std::int32_t driveCount = 0;
     std::vector<std::string> folderNames;  // element 0 empty
     std::vector<std::string> fileNames;    // element 0 empty
+    // In name mode 2, the extension each listed name was cut before, by element as fileNames
+    // ("" for a name without a period); empty for every other listing.
+    std::vector<std::string> fileExtensions;
     std::string listedIndexFile;           // index file whose keys the file list holds, or ""
     std::vector<std::string> filterMasks;  // element 0 empty
     std::int32_t filterSelection = 0;
     std::int32_t appliedFilter = 0;
     std::int32_t fileSelection = -1;
+    // The extension the file list left out of the entry resultPath names (name mode 2), "" when
+    // it names no entry or the list shows names whole.
     std::string hiddenExtension;
     std::string shownPath;
     std::int32_t previewCrossed = 0;

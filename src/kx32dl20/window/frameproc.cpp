@@ -267,21 +267,17 @@ void acceptSelection() {
             const LRESULT got = SendMessageA(s.fileList, LB_GETSELITEMS, count,
                                              reinterpret_cast<LPARAM>(selected.data()));
             selected.resize(got > 0 && got <= count ? static_cast<std::size_t>(got) : 0);
-            const std::string folder = entryFolder();
             s.resultPath.clear();
             for (int index : selected) {
                 // An entry with no name behind it (the notice) names no file.
                 if (!listedEntry(index)) continue;
-                const auto element = static_cast<std::size_t>(index) + 1;
-                s.resultPath += folder;
-                s.resultPath += s.fileNames[element];
-                s.resultPath += s.hiddenExtension;
+                s.resultPath += entryFile(index);
                 s.resultPath += kResultSeparator;
             }
         }
-    } else if (!s.resultPath.empty()) {
-        // No path (nothing listed) stays no path: the extension alone names no file.
-        s.resultPath += s.hiddenExtension;
+    } else {
+        // No path (nothing listed) stays no path.
+        s.resultPath = selectedFile();
     }
     if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);
 }
