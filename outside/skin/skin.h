@@ -38,7 +38,8 @@ HANDLE TQCREATEMEMBMP(HWND window, int width, int height);
 HDC TQGETDC(HWND window);
 void TQRELEASEDC(HWND window, HDC dc);
 // Frees what TQCREATEMEMBMP returned, or the face bitmaps of a TQBUT3D button given its
-// window handle (they are painted again when next needed). 0 and other handles are ignored.
+// window handle (they are painted again when next needed; a button whose window has gone loses
+// its record too). 0 and other handles are ignored.
 void TQDELETEMEMBMP(HANDLE handle);
 
 // The skin's control-background bitmap; the built-in skin has none (0).

@@ -18,6 +18,7 @@ void resetPickerSession(HWND owner) {
 
     // Picker request.
     s.ownerWindow = owner;
+    s.ownerDisabled = false;
     s.captionText.clear();
     s.nameEntryMode = 0;
     s.nameMode = 0;

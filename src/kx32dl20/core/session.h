@@ -148,6 +148,11 @@ struct PickerSession {
     // claimed and released with interlocked operations, so of two threads calling at once one
     // runs its picker and the other is refused, as a nested call is.
     LONG pickerThread = 0;
+    // A handle of that thread, published once its claim is won (null before): a claim whose
+    // thread has ended inside the picker (ExitThread, TerminateThread) is free.
+    HANDLE pickerThreadHandle = nullptr;
+    // The picker has disabled ownerWindow and not yet enabled it again.
+    bool ownerDisabled = false;
 
     // The folder search the file list was last made from: a filter change lists it again while
     // the folder has not changed since. Dropped with the picker.

@@ -287,6 +287,7 @@ void closePicker() {
     releaseItemBackground();
     PostQuitMessage(0);
     if (session().ownerWindow) EnableWindow(session().ownerWindow, TRUE);
+    session().ownerDisabled = false;
 }
 
 extern "C" LRESULT __stdcall KXGETDIRLIST(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
