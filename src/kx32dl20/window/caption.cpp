@@ -10,12 +10,18 @@
 #include "handles.h"
 #include "platform/outside.h"
 
-namespace {}  // namespace
-
 void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     DefWindowProcA(frame, message, wParam, lParam);
     auto& s = session();
     if (message == WM_NCACTIVATE) s.captionActive = wParam ? -1 : 0;
+    s.captionText = TQGETCTLTEXT(frame);
+    paintCaption(frame);
+}
+
+void onActivation(HWND frame, bool active) {
+    auto& s = session();
+    if ((s.captionActive != 0) == active) return;
+    s.captionActive = active ? -1 : 0;
     s.captionText = TQGETCTLTEXT(frame);
     paintCaption(frame);
 }

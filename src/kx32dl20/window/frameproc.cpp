@@ -57,6 +57,12 @@ LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
+LRESULT onActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+    if (window == session().frameWindow) onActivation(window, LOWORD(wParam) != WA_INACTIVE);
+    return result;
+}
+
 LRESULT onTimer(HWND window, WPARAM timer) {
     if (timer == kNoAnswerTimer) {
         onFolderNotAnswering();
@@ -235,6 +241,8 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return onNonClient(window, message, wParam, lParam);
         case WM_CREATE:
             return DefWindowProcA(window, message, wParam, lParam);
+        case WM_ACTIVATE:
+            return onActivate(window, message, wParam, lParam);
         case WM_TIMER:
             return onTimer(window, wParam);
         case WM_KEYDOWN:
