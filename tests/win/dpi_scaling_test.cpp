@@ -87,13 +87,15 @@ struct Config {
     const char* previewLabel;
     const char* buttons;
     int nameMode;
-    std::uint64_t hash96;  // FNV-1a of the whole frame's pixels at 96 dpi; 0: not compared
+    // FNV-1a of the whole frame's pixels at 96 dpi (the caption band in its active colours, as
+    // the frame is the active window); 0: not compared
+    std::uint64_t hash96;
     // At 96 dpi: the rows each list shows whole and the characters its width holds.
     int fileRows, fileChars, folderRows, folderChars;
 };
 
 const Config kConfigs[] = {
-    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x33e481d11703ace4ull, 8, 36, 9, 17},
+    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x28ae599dbe3dba85ull, 8, 36, 9, 17},
     {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x6e694c68b436f082ull, 8, 36, 0, 0},
     // The edit field's caret blinks, so this one is only measured.
     {"name entry", "Folders", "Name", "", "Cancel|Save", 1, 0, 8, 36, 9, 17},
