@@ -73,4 +73,10 @@ PickerLayout computeLayout(bool wide, int buttonCount, int captionWidth, int dpi
 Point placeFrame(const Box& reference, int frameWidth, int frameHeight, int screenWidth,
                  int screenHeight);
 
+// The frame's rectangle after a change of DPI, given its own size at the new DPI in wanted and
+// the place the system suggested: kept while the top-left corner lies in the work area (the
+// caption's start stays reachable); otherwise moved into the area as far as the frame fits, its
+// top-left corner kept in it when the frame is larger.
+Box placeRescaledFrame(const Box& wanted, const Box& work);
+
 }  // namespace kx

@@ -13,6 +13,9 @@ HFONT TQCAPTIONFONT();
 // their heights scaled from the screen's DPI to dpi (made once per DPI, owned by the skin).
 HFONT TQDEFAULTFONTFORDPI(int dpi);
 HFONT TQCAPTIONFONTFORDPI(int dpi);
+// Deletes the fonts made for every DPI but dpi (0: for every DPI). The caller has put the fonts
+// of dpi into every window that used others; the screen DPI's two fonts always stay.
+void TQKEEPFONTSFORDPI(int dpi);
 // The screen's DPI (LOGPIXELSY), the one the system's fonts and metrics are made for.
 int TQSCREENDPI();
 

@@ -87,7 +87,8 @@ TEST_F(PickerResultsTest, NameModeTwoReturnsEachEntrysOwnFile) {
     const std::set<std::string> all = {"the bitmap", "the photo", "the text"};
     for (const char* mask : {"*.*", "*.BMP;*.JPG;*.TXT"}) {
         SCOPED_TRACE(mask);
-        const Call call{dir.path() + mask};
+        Call call;
+        call.start = dir.path() + mask;
         Names listed;
         std::set<std::string> opened;
         for (int i = 0; i < 3; ++i) {
@@ -126,7 +127,9 @@ TEST_F(PickerResultsTest, NameModeTwoPreviewsTheEntrysOwnPicture) {
                        {bgr24(40, 30, [&](UINT, UINT) { return red; })}, nullptr));
     ASSERT_TRUE(encode(dir.path() + "a.png", GUID_ContainerFormatPng,
                        {bgr24(40, 30, [&](UINT, UINT) { return blue; })}, nullptr));
-    Call call{dir.path() + "*.*", "Preview"};
+    Call call;
+    call.start = dir.path() + "*.*";
+    call.previewLabel = "Preview";
     COLORREF shown[2] = {CLR_INVALID, CLR_INVALID};
     PickerScript script;
     for (int i = 0; i < 2; ++i) {
@@ -182,7 +185,8 @@ TEST_F(PickerResultsTest, ButtonTwoWithAPrefixAndNoSelectionReturnsThePrefix) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Call call{row.start};
+        Call call;
+        call.start = row.start;
         call.nameMode = row.nameMode;
         call.nameLabel = row.nameLabel;
         call.nameInOut = row.nameInOut;

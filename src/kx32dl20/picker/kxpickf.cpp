@@ -19,6 +19,7 @@
 #include "platform/outside.h"
 #include "preview/preview.h"
 #include "startspec.h"
+#include "window/framescale.h"
 #include "window/nametips.h"
 #include "marquee.h"
 
@@ -94,6 +95,7 @@ void releaseDeadPicker() {
     for (std::size_t k = 1; k < s.buttonHandles.size(); ++k) TQDELETEMEMBMP(s.buttonHandles[k]);
     releaseItemBackground();
     releasePreview();
+    TQKEEPFONTSFORDPI(0);
 }
 
 // What the call keeps for itself: the requests that are not PickerSession fields.
@@ -164,13 +166,6 @@ kx::Point framePosition(HWND parent, int frameWidth, int frameHeight) {
     return kx::placeFrame(reference, frameWidth, frameHeight, screenWidth, screenHeight);
 }
 
-SIZE frameSize(const kx::PickerLayout& layout) {
-    const int dialogFrame = metricForDpi(SM_CXDLGFRAME, layout.dpi);  // serves for the height too
-    const int caption = metricForDpi(SM_CYSMCAPTION, layout.dpi);
-    return SIZE{layout.clientWidth + 2 * dialogFrame,
-                layout.clientHeight + caption + 2 * dialogFrame};
-}
-
 HWND createFrame(const CallState& call) {
     auto& s = session();
     const SIZE size = frameSize(call.layout);
@@ -196,6 +191,7 @@ void adoptFrameDpi(const PickRequest& request, CallState& call, bool wide) {
     if (dpi == s.frameDpi) return;
     s.frameDpi = dpi;
     s.defaultFont = TQDEFAULTFONTFORDPI(dpi);
+    TQKEEPFONTSFORDPI(dpi);  // the parent's only measured; no window holds them
     call.layout = prepareLayout(request, wide, call.parent, dpi);
     s.frameLayout = call.layout;
     const SIZE size = frameSize(call.layout);
@@ -292,6 +288,8 @@ void tearDown(const CallState& call) {
         DestroyWindow(frame);
         s.frameWindow = frame;
     }
+    // No window holds the fonts made for the frame's DPI any more.
+    TQKEEPFONTSFORDPI(0);
     s.pickRequest = nullptr;
 }
 

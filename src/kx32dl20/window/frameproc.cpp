@@ -13,9 +13,9 @@
 #include "lists/folderlist.h"
 #include "lists/selection.h"
 #include "preview/preview.h"
-#include "picker/controls.h"
 #include "platform/outside.h"
 #include "window/caption.h"
+#include "window/framescale.h"
 #include "window/itemdraw.h"
 #include "window/navigation.h"
 
