@@ -138,9 +138,16 @@ int moveInto(int at, int size, int areaStart, int areaSize) {
     return clampToInt(placed);
 }
 
+int boundedSize(int suggested, int own, int area) {
+    return std::clamp(suggested, own, std::max(own, area));
+}
+
 }  // namespace
 
-Box placeRescaledFrame(const Box& wanted, const Box& work) {
+Box placeRescaledFrame(const Box& suggested, int ownWidth, int ownHeight, const Box& work) {
+    const Box wanted{suggested.left, suggested.top,
+                     boundedSize(suggested.width, ownWidth, work.width),
+                     boundedSize(suggested.height, ownHeight, work.height)};
     if (within(wanted.left, work.left, work.width) && within(wanted.top, work.top, work.height))
         return wanted;
     return Box{moveInto(wanted.left, wanted.width, work.left, work.width),

@@ -1,9 +1,10 @@
 // WM_DPICHANGED as any window of the desktop may send it: rectangles that are empty, inverted,
 // negative or far off every screen, DPIs no screen has, and a long run of changes. The modal
-// frame keeps its own size at the DPI it takes, stays on a monitor, still ends with its buttons,
-// and keeps only the fonts of its current DPI.
+// frame keeps at least its own size at the DPI it takes, stays on a monitor, still ends with its
+// buttons, and keeps only the fonts of its current DPI.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/dpi.h"
@@ -101,9 +102,13 @@ TEST_F(DpiMessagesTest, HostileRectanglesLeaveTheFrameItsSizeOnAMonitor) {
             continue;
         }
         EXPECT_EQ(frameDpi, to);
-        EXPECT_EQ(after.right - after.left, own.cx) << rectText(after);
-        EXPECT_EQ(after.bottom - after.top, own.cy) << rectText(after);
         EXPECT_GT(own.cx, before.right - before.left) << "its size at the larger DPI";
+        // At least its own size; the suggested size where that is larger.
+        const RECT& r = row.rect;
+        const LONG wide = std::max<LONG>(own.cx, row.withRect ? r.right - r.left : 0);
+        const LONG high = std::max<LONG>(own.cy, row.withRect ? r.bottom - r.top : 0);
+        EXPECT_EQ(after.right - after.left, wide) << rectText(after);
+        EXPECT_EQ(after.bottom - after.top, high) << rectText(after);
         // Its top-left corner, where the caption starts, lies on a monitor's work area.
         const POINT corner{after.left, after.top};
         MONITORINFO monitor{};

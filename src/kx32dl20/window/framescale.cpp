@@ -1,5 +1,8 @@
+// The frame at a DPI: its layout measured, its background drawn, its size, and its rescale.
 #include "window/framescale.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -86,17 +89,28 @@ void placeControls(const kx::PickerLayout& layout, int oldDpi) {
     rescaleNameTips();
 }
 
-// Where the frame goes after a change of DPI: its own size, at the suggested place while that
-// lies on a monitor.
+// Where the frame goes after a change of DPI: the suggested rectangle, held to the frame's own
+// size at least and to a monitor (none suggested: its place, its own size).
 RECT rescaledFrameRect(const RECT* suggested, const kx::PickerLayout& layout) {
     auto& s = session();
     const SIZE size = frameSize(layout);
     RECT now{};
     GetWindowRect(s.frameWindow, &now);
-    const kx::Box wanted = suggested ? kx::Box{suggested->left, suggested->top, size.cx, size.cy}
+    const auto span = [](LONG from, LONG to) {
+        return static_cast<int>(
+            std::clamp<long long>(static_cast<long long>(to) - from, 0, INT_MAX));
+    };
+    const kx::Box wanted = suggested ? kx::Box{suggested->left, suggested->top,
+                                               span(suggested->left, suggested->right),
+                                               span(suggested->top, suggested->bottom)}
                                      : kx::Box{now.left, now.top, size.cx, size.cy};
-    const RECT probe{wanted.left, wanted.top, wanted.left + wanted.width,
-                     wanted.top + wanted.height};
+    const auto end = [](LONG from, int length) {
+        return static_cast<LONG>(
+            std::min<long long>(static_cast<long long>(from) + length, INT_MAX));
+    };
+    const RECT probe{wanted.left, wanted.top,
+                     end(wanted.left, std::max<int>(wanted.width, size.cx)),
+                     end(wanted.top, std::max<int>(wanted.height, size.cy))};
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     kx::Box work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -104,7 +118,7 @@ RECT rescaledFrameRect(const RECT* suggested, const kx::PickerLayout& layout) {
         const RECT& area = monitor.rcWork;
         work = kx::Box{area.left, area.top, area.right - area.left, area.bottom - area.top};
     }
-    const kx::Box placed = kx::placeRescaledFrame(wanted, work);
+    const kx::Box placed = kx::placeRescaledFrame(wanted, size.cx, size.cy, work);
     return RECT{placed.left, placed.top, placed.left + placed.width, placed.top + placed.height};
 }
 

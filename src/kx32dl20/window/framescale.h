@@ -30,6 +30,7 @@ void drawFrameBackground(const PickRequest& request, const kx::PickerLayout& lay
 
 // The running picker at another DPI (the frame was moved to a screen of that DPI): layout,
 // fonts, background and controls made again for it, the fonts of the old DPI let go, and the
-// frame given its own size at that DPI at the suggested place, moved onto a monitor when that
-// place is off every one (none: it keeps its place). DPIs outside 48 to 960 are ignored.
+// frame given the suggested rectangle, held to at least its own size at that DPI and moved onto
+// a monitor when its corner is off every one (none suggested: its place, its own size). DPIs
+// outside 48 to 960 are ignored.
 void rescaleFrame(int dpi, const RECT* suggested);
