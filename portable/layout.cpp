@@ -126,4 +126,33 @@ Point placeFrame(const Box& reference, int frameWidth, int frameHeight, int scre
                  placeAxis(reference.top, reference.height, frameHeight, screenHeight)};
 }
 
+namespace {
+
+bool within(int value, int start, int size) {
+    return value >= start && std::int64_t(value) < std::int64_t(start) + size;
+}
+
+int moveInto(int at, int size, int areaStart, int areaSize) {
+    std::int64_t placed = std::min<std::int64_t>(at, std::int64_t(areaStart) + areaSize - size);
+    placed = std::max<std::int64_t>(placed, areaStart);
+    return clampToInt(placed);
+}
+
+int boundedSize(int suggested, int own, int area) {
+    return std::clamp(suggested, own, std::max(own, area));
+}
+
+}  // namespace
+
+Box placeRescaledFrame(const Box& suggested, int ownWidth, int ownHeight, const Box& work) {
+    const Box wanted{suggested.left, suggested.top,
+                     boundedSize(suggested.width, ownWidth, work.width),
+                     boundedSize(suggested.height, ownHeight, work.height)};
+    if (within(wanted.left, work.left, work.width) && within(wanted.top, work.top, work.height))
+        return wanted;
+    return Box{moveInto(wanted.left, wanted.width, work.left, work.width),
+               moveInto(wanted.top, wanted.height, work.top, work.height), wanted.width,
+               wanted.height};
+}
+
 }  // namespace kx

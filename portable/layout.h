@@ -73,4 +73,11 @@ PickerLayout computeLayout(bool wide, int buttonCount, int captionWidth, int dpi
 Point placeFrame(const Box& reference, int frameWidth, int frameHeight, int screenWidth,
                  int screenHeight);
 
+// The frame's rectangle after a change of DPI from the suggested one, which any sender may make
+// empty, inverted, huge or far off: at least the frame's own size at the new DPI and at most the
+// work area's (where that is larger than its own), at the suggested place while its top-left
+// corner lies in the work area (the caption's start stays reachable); otherwise moved into the
+// area as far as the frame fits, its top-left corner kept in it when the frame is larger.
+Box placeRescaledFrame(const Box& suggested, int ownWidth, int ownHeight, const Box& work);
+
 }  // namespace kx

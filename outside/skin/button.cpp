@@ -25,8 +25,6 @@ void freeButtonFaces(SkinButton& button) {
     }
 }
 
-namespace {
-
 void forgetButton(HWND window) {
     auto& list = skinState().buttons;
     auto it = std::find_if(list.begin(), list.end(),
@@ -36,6 +34,8 @@ void forgetButton(HWND window) {
     RemovePropA(window, kButtonProp);
     list.erase(it);
 }
+
+namespace {
 
 void notifyClick(HWND button) {
     HWND parent = GetParent(button);

@@ -144,6 +144,10 @@ void TQDELETEMEMBMP(HANDLE handle) {
         return;
     }
     HWND window = static_cast<HWND>(handle);
-    if (SkinButton* button = IsWindow(window) ? findButton(window) : nullptr)
-        freeButtonFaces(*button);
+    if (!IsWindow(window)) {
+        // A button whose window went without its WM_NCDESTROY (its thread was terminated).
+        forgetButton(window);
+        return;
+    }
+    if (SkinButton* button = findButton(window)) freeButtonFaces(*button);
 }

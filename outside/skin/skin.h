@@ -13,6 +13,9 @@ HFONT TQCAPTIONFONT();
 // their heights scaled from the screen's DPI to dpi (made once per DPI, owned by the skin).
 HFONT TQDEFAULTFONTFORDPI(int dpi);
 HFONT TQCAPTIONFONTFORDPI(int dpi);
+// Deletes the fonts made for every DPI but dpi (0: for every DPI). The caller has put the fonts
+// of dpi into every window that used others; the screen DPI's two fonts always stay.
+void TQKEEPFONTSFORDPI(int dpi);
 // The screen's DPI (LOGPIXELSY), the one the system's fonts and metrics are made for.
 int TQSCREENDPI();
 
@@ -38,7 +41,8 @@ HANDLE TQCREATEMEMBMP(HWND window, int width, int height);
 HDC TQGETDC(HWND window);
 void TQRELEASEDC(HWND window, HDC dc);
 // Frees what TQCREATEMEMBMP returned, or the face bitmaps of a TQBUT3D button given its
-// window handle (they are painted again when next needed). 0 and other handles are ignored.
+// window handle (they are painted again when next needed; a button whose window has gone loses
+// its record too). 0 and other handles are ignored.
 void TQDELETEMEMBMP(HANDLE handle);
 
 // The skin's control-background bitmap; the built-in skin has none (0).

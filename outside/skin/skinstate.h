@@ -104,6 +104,8 @@ MemBitmap* findMemBitmap(HWND window);
 SkinButton* findButton(HWND window);
 void freeMemBitmapsOf(HWND window);
 void freeButtonFaces(SkinButton& button);
+// Frees the button's faces and drops its record (its window is going, or has gone).
+void forgetButton(HWND window);
 
 // Solid brush of the colour from a small cache owned by the skin.
 HBRUSH cachedBrush(COLORREF colour);

@@ -137,6 +137,19 @@ HFONT TQCAPTIONFONTFORDPI(int dpi) {
     return fonts ? fonts->captionFont : TQCAPTIONFONT();
 }
 
+void TQKEEPFONTSFORDPI(int dpi) {
+    auto& fonts = skin::skinState().dpiFonts;
+    for (auto it = fonts.begin(); it != fonts.end();) {
+        if (it->dpi == dpi) {
+            ++it;
+            continue;
+        }
+        DeleteObject(it->defaultFont);
+        DeleteObject(it->captionFont);
+        it = fonts.erase(it);
+    }
+}
+
 HFONT TQDEFAULTFONT() {
     auto& state = skin::skinState();
     skin::makeFonts(state);

@@ -114,6 +114,48 @@ TEST(FramePlacement, CentredThenClamped) {
     }
 }
 
+// After a change of DPI the frame takes the suggested rectangle, held to its own size at least
+// and to the work area at most; the place stays while its corner is on the work area, else the
+// frame moves into the area.
+TEST(FramePlacement, RescaledFrameKeepsItsSizeAndItsCornerOnTheWorkArea) {
+    const Box work{0, 0, 1280, 1024};
+    struct Row {
+        const char* name;
+        Box suggested;
+        int ownWidth, ownHeight;
+        Box expected;
+    };
+    const Row rows[] = {
+        {"its own size on the area", {400, 300, 880, 529}, 880, 529, {400, 300, 880, 529}},
+        {"a pixel more than its own size", {363, 345, 444, 268}, 443, 268, {363, 345, 444, 268}},
+        {"empty", {300, 200, 0, 0}, 443, 268, {300, 200, 443, 268}},
+        {"inverted", {700, 600, -600, -550}, 443, 268, {700, 600, 443, 268}},
+        {"huge", {10, 10, 30000, 30000}, 443, 268, {10, 10, 1280, 1024}},
+        {"larger than the rest of the area, corner on it",
+         {1000, 900, 880, 529},
+         880,
+         529,
+         {1000, 900, 880, 529}},
+        {"far left and above", {-30000, -30000, 1000, 500}, 443, 268, {0, 0, 1000, 500}},
+        {"far right and below", {40000, 40000, 443, 268}, 443, 268, {837, 756, 443, 268}},
+        {"corner one pixel past the right edge",
+         {1280, 10, 443, 268},
+         443,
+         268,
+         {837, 10, 443, 268}},
+        {"frame larger than the area", {-5, 2000, 0, 0}, 1500, 1200, {0, 0, 1500, 1200}},
+        {"extreme numbers", {INT_MIN, INT_MAX, INT_MAX, INT_MIN}, 443, 268, {0, 756, 1280, 268}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kx::placeRescaledFrame(row.suggested, row.ownWidth, row.ownHeight, work),
+                  row.expected);
+    }
+    // A second monitor left of the first, with a taskbar at its top.
+    EXPECT_EQ(kx::placeRescaledFrame({-3000, 5, 443, 268}, 443, 268, {-1920, 40, 1920, 1040}),
+              (Box{-1920, 40, 443, 268}));
+}
+
 }  // namespace
 
 TEST(Scale, RoundsAsMulDivDoes) {

@@ -87,7 +87,9 @@ struct Config {
     const char* previewLabel;
     const char* buttons;
     int nameMode;
-    std::uint64_t hash96;  // FNV-1a of the whole frame's pixels at 96 dpi; 0: not compared
+    // FNV-1a of the whole frame's pixels at 96 dpi (the caption band in its active colours, as
+    // the frame is the active window); 0: not compared
+    std::uint64_t hash96;
     // At 96 dpi: the rows each list shows whole and the characters its width holds.
     int fileRows, fileChars, folderRows, folderChars;
 };

@@ -148,13 +148,19 @@ TEST_F(FileListTest, NameModeTwoHidesTheExtension) {
         const char* name;
         Names files;
         Names listed;
-        const char* hiddenExtension;
+        Names extensions;  // each entry's own, by element
     };
     const Row rows[] = {
-        {"found case is kept", {"Photo.JPG"}, {"Photo"}, ".JPG"},
-        {"same stem twice", {"a.bmp", "a.jpg"}, {"a", "a"}, nullptr},
-        {"cut at the last period", {"x.tar.gz"}, {"x.tar"}, ".gz"},
-        {"no period leaves the extension alone", {"README"}, {"README"}, ""},
+        {"found case is kept", {"Photo.JPG"}, {"Photo"}, {".JPG"}},
+        {"same stem twice, in the order of their extensions",
+         {"a.jpg", "a.bmp", "Z.gif"},
+         {"a", "a", "Z"},
+         {".bmp", ".jpg", ".gif"}},
+        {"cut at the last period", {"x.tar.gz"}, {"x.tar"}, {".gz"}},
+        {"no period leaves the extension alone",
+         {"README", "b.txt"},
+         {"b", "README"},
+         {".txt", ""}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -165,9 +171,10 @@ TEST_F(FileListTest, NameModeTwoHidesTheExtension) {
         fill(dir.path());
         EXPECT_EQ(entries(), row.listed);
         EXPECT_EQ(names(), row.listed);
-        if (row.hiddenExtension) {
-            EXPECT_EQ(s().hiddenExtension, row.hiddenExtension);
-        }
+        ASSERT_EQ(s().fileExtensions.size(), row.extensions.size() + 1);
+        EXPECT_EQ(Names(s().fileExtensions.begin() + 1, s().fileExtensions.end()), row.extensions);
+        // The first entry is selected: hiddenExtension is its extension.
+        EXPECT_EQ(s().hiddenExtension, row.extensions.front());
     }
 }
 

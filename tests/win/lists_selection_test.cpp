@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "listframe.h"
 #include "lists/selection.h"
+#include "preview/preview.h"
 
 using kxtest::ListFrame;
 using kxtest::ListFrameOptions;

@@ -8,7 +8,11 @@
 #include <string>
 
 #include "dll_host.h"
+#include "folders.h"
 #include "kx32dl20.h"
+#include "scripted.h"
+
+using kxtest::PickerScript;
 
 namespace {
 
@@ -120,6 +124,119 @@ TEST_F(PickerCallersTest, TitlesLongerThanACaptionAreCut) {
             });
         EXPECT_EQ(result, 1) << "a picker was shown and ended by its first button";
         EXPECT_EQ(caption, row.caption);
+    }
+}
+
+// Waits for the object while answering the messages other threads send to this one (the
+// picker's thread disables and enables windows of this thread). False after timeout ms.
+bool waitAnswering(HANDLE object, DWORD timeout) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        const DWORD waited = MsgWaitForMultipleObjects(1, &object, FALSE, 50, QS_SENDMESSAGE);
+        if (waited == WAIT_OBJECT_0) return true;
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (GetTickCount() - start > timeout) return false;
+    }
+}
+
+// A host thread that shows a picker over an owner of the test's thread and ends inside it.
+struct DyingCaller {
+    dllhost::PickExport pick = nullptr;
+    HWND owner = nullptr;
+    std::string start;
+    bool exitInside = false;  // ExitThread from the picker's own loop; else terminated from outside
+    kx32dl20::Variable chosen{"untouched"}, name{"untouched"};
+
+    static inline DyingCaller* current = nullptr;
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+        HWND frame = FindWindowA("MURDLG", nullptr);
+        if (current && current->exitInside && frame && IsWindowVisible(frame)) ExitThread(7);
+    }
+    static DWORD WINAPI run(void* self) {
+        auto* caller = static_cast<DyingCaller*>(self);
+        using kx32dl20::text;
+        SetTimer(nullptr, 0, 30, tick);
+        caller->pick(caller->owner, text(caller->start), text("Dies"), text("All|*.*"),
+                     text("Cancel|Open"), text("Files"), text("Folders"), text("Filter"), text(""),
+                     text(""), 0, &caller->chosen.value, &caller->name.value);
+        return 0;  // not reached: the thread ends inside the call
+    }
+};
+
+// A host thread that ends inside KXPICKF (ExitThread from its loop, or TerminateThread from
+// another thread) leaves the claim free: the next picker opens, over an owner the dead picker
+// had disabled and that is enabled again, and returns the file chosen in it.
+TEST_F(PickerCallersTest, AThreadThatEndsInsideThePickerLeavesItFree) {
+    kxtest::TempFolder folder{"dies"};
+    folder.write("a.txt", "file a");
+    folder.write("b.txt", "file b");
+    WNDCLASSA record{};
+    record.lpfnWndProc = DefWindowProcA;
+    record.hInstance = GetModuleHandleA(nullptr);
+    record.lpszClassName = "KXDYINGOWNER";
+    RegisterClassA(&record);
+    struct Row {
+        const char* name;
+        bool exitInside;
+    };
+    for (const Row row :
+         {Row{"ExitThread inside the picker", true}, Row{"TerminateThread from outside", false}}) {
+        SCOPED_TRACE(row.name);
+        HWND owner = CreateWindowExA(0, "KXDYINGOWNER", "owner", WS_POPUP | WS_VISIBLE, 40, 40, 500,
+                                     400, nullptr, nullptr, record.hInstance, nullptr);
+        ASSERT_NE(owner, nullptr);
+        DyingCaller caller;
+        caller.pick = pick_;
+        caller.owner = owner;
+        caller.start = folder.path() + "*.*";
+        caller.exitInside = row.exitInside;
+        DyingCaller::current = &caller;
+        DWORD id = 0;
+        HANDLE thread = CreateThread(nullptr, 0, DyingCaller::run, &caller, 0, &id);
+        ASSERT_NE(thread, nullptr);
+        if (!row.exitInside) {
+            // Terminated once its picker shows, with the owner disabled.
+            const DWORD start = GetTickCount();
+            HWND frame = nullptr;
+            while (!(frame && IsWindowVisible(frame) && !IsWindowEnabled(owner)) &&
+                   GetTickCount() - start < 5000) {
+                MSG message;
+                PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+                Sleep(10);
+                frame = FindWindowA("MURDLG", nullptr);
+            }
+            ASSERT_NE(frame, nullptr) << "the dying thread's picker never showed";
+            EXPECT_FALSE(IsWindowEnabled(owner)) << "the running picker disabled its owner";
+            TerminateThread(thread, 9);
+        }
+        const bool ended = waitAnswering(thread, 5000);
+        DyingCaller::current = nullptr;
+        DWORD code = 0;
+        GetExitCodeThread(thread, &code);
+        CloseHandle(thread);
+        ASSERT_TRUE(ended) << "the host thread did not end";
+        EXPECT_EQ(code, row.exitInside ? 7u : 9u) << "it ended inside the picker";
+        EXPECT_EQ(caller.chosen.str(), "untouched");
+
+        using kx32dl20::text;
+        kx32dl20::Variable chosen(""), name("");
+        int32_t button = -1;
+        PickerScript script;
+        script.selectEntry(dllhost::dllFileList, 1);
+        script.then([] {
+            PostMessageA(GetDlgItem(dllhost::dllFrame(), KXPICK_ID_BUTTON_BASE + 2), BM_CLICK, 0,
+                         0);
+        });
+        kxtest::runScripted(script, [&] {
+            button = pick_(nullptr, text(folder.path() + "*.*"), text("Next"), text("All|*.*"),
+                           text("Cancel|Open"), text("Files"), text(""), text(""), text(""),
+                           text(""), 0, &chosen.value, &name.value);
+        });
+        EXPECT_EQ(button, 2) << "the next picker opened and was ended by its second button";
+        EXPECT_EQ(dllhost::contentAt(chosen.str()), "file b") << chosen.str();
+        EXPECT_TRUE(IsWindowEnabled(owner)) << "the dead picker's owner is usable again";
+        DestroyWindow(owner);
     }
 }
 

@@ -146,9 +146,12 @@ TEST_F(PickerCommandsTest, PrefixAndHiddenExtensionMakeTheResultPath) {
         std::string path;
     };
     const Row rows[] = {
-        // A file the list does not show is never returned, the host's prefix included.
-        {"prefix and no file listed", empty.path() + "*.*", "C:\\OLD\\X.TXT|new", 1, false, ""},
-        {"prefix of a file not listed, no selection", p + "*.*", "C:\\OLD\\X|new", 2, true, ""},
+        // With no file selected the host's prefix is returned as the host gave it: it is the
+        // host's own path, no file of the list, and gets no extension of an entry.
+        {"prefix and no file listed", empty.path() + "*.*", "C:\\OLD\\X.TXT|new", 1, false,
+         "C:\\OLD\\X.TXT"},
+        {"prefix of a file not listed, no selection", p + "*.*", "C:\\OLD\\X|new", 2, true,
+         "C:\\OLD\\X"},
         {"prefix of a listed file, no selection, hidden extension", p + "*.*", p + "Photo|new", 2,
          true, p + "Photo.JPG"},
         {"a selected file replaces the prefix", p + "*.*", "C:\\OLD\\X|new", 2, false,

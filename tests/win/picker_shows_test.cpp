@@ -422,7 +422,7 @@ TEST_F(PickerShows, FilterMasksListWhatThePlatformFindsWithOneSearchEach) {
 }
 
 // The file chosen under a mask of several patterns is the file returned, in name mode 2 too:
-// there its names keep their extensions, as no one hidden extension fits them all.
+// there each name is listed without its extension and returns with its own.
 TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
     const TempFolder folder = kxtest::makeFolder(
         "several", {"Sunset.jpg", "Ocean.png", "Garden.bmp", "Blossom.gif", "Notes.txt"});
@@ -449,14 +449,14 @@ TEST_F(PickerShows, SeveralPatternsReturnTheChosenFile) {
         {"several patterns, name mode 2",
          2,
          {1},
-         {"Blossom.gif", "Garden.bmp", "Ocean.png", "Sunset.jpg"},
-         "Sunset.jpg",
+         {"Blossom", "Garden", "Ocean", "Sunset"},
+         "Sunset",
          "Sunset.jpg"},
         {"after one pattern, name mode 2",
          2,
          {2, 1},
-         {"Blossom.gif", "Garden.bmp", "Ocean.png", "Sunset.jpg"},
-         "Blossom.gif",
+         {"Blossom", "Garden", "Ocean", "Sunset"},
+         "Blossom",
          "Blossom.gif"},
         {"one pattern, name mode 2", 2, {1, 2}, {"Ocean"}, "Ocean", "Ocean.png"},
         {"overlapping patterns list a file once", 0, {3}, {"ocean.png"}, "ocean.png", "ocean.png"},

@@ -52,6 +52,7 @@ void fillEveryField(PickerSession& s) {
     s.driveCount = 2;
     s.folderNames = {"", "SUB"};
     s.fileNames = {"", "A.GIF"};
+    s.fileExtensions = {"", ".GIF"};
     s.listedIndexFile = "C:\\LISTS\\CLIENTS.KXI";
     s.filterMasks = {"", "*.GIF"};
     s.filterSelection = 1;
@@ -111,6 +112,7 @@ TEST(PickerSessionReset, PerPickerFieldsStartAgain) {
     EXPECT_EQ(s.driveCount, 0);
     EXPECT_TRUE(s.folderNames.empty());
     EXPECT_TRUE(s.fileNames.empty());
+    EXPECT_TRUE(s.fileExtensions.empty());
     EXPECT_EQ(s.listedIndexFile, "") << "a new picker's list holds no keys yet";
     EXPECT_TRUE(s.filterMasks.empty());
     EXPECT_EQ(s.filterSelection, 0);

@@ -18,6 +18,7 @@ void resetPickerSession(HWND owner) {
 
     // Picker request.
     s.ownerWindow = owner;
+    s.ownerDisabled = false;
     s.captionText.clear();
     s.nameEntryMode = 0;
     s.nameMode = 0;
@@ -66,6 +67,7 @@ void resetPickerSession(HWND owner) {
     s.driveCount = 0;
     s.folderNames.clear();
     s.fileNames.clear();
+    s.fileExtensions.clear();
     s.listedIndexFile.clear();
     s.folderScan.reset();
     s.startListing = 0;

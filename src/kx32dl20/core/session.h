@@ -104,11 +104,16 @@ struct PickerSession {
     std::int32_t driveCount = 0;
     std::vector<std::string> folderNames;  // element 0 empty
     std::vector<std::string> fileNames;    // element 0 empty
+    // In name mode 2, the extension each listed name was cut before, by element as fileNames
+    // ("" for a name without a period); empty for every other listing.
+    std::vector<std::string> fileExtensions;
     std::string listedIndexFile;           // index file whose keys the file list holds, or ""
     std::vector<std::string> filterMasks;  // element 0 empty
     std::int32_t filterSelection = 0;
     std::int32_t appliedFilter = 0;
     std::int32_t fileSelection = -1;
+    // The extension the file list left out of the entry resultPath names (name mode 2), "" when
+    // it names no entry or the list shows names whole.
     std::string hiddenExtension;
     std::string shownPath;
     std::int32_t previewCrossed = 0;
@@ -145,6 +150,11 @@ struct PickerSession {
     // claimed and released with interlocked operations, so of two threads calling at once one
     // runs its picker and the other is refused, as a nested call is.
     LONG pickerThread = 0;
+    // A handle of that thread, published once its claim is won (null before): a claim whose
+    // thread has ended inside the picker (ExitThread, TerminateThread) is free.
+    HANDLE pickerThreadHandle = nullptr;
+    // The picker has disabled ownerWindow and not yet enabled it again.
+    bool ownerDisabled = false;
 
     // The folder search the file list was last made from: a filter change lists it again while
     // the folder has not changed since. Dropped with the picker.

@@ -55,16 +55,39 @@ FileListSettings fileListSettings() {
     return settings;
 }
 
+namespace {
+
+// Name mode 2: names and their extensions sorted together, by name; names that read alike
+// (a.bmp and a.jpg both list as "a") in the order of their extensions, so each listing of a
+// folder gives them the same places.
+void sortWithExtensions(FileListing& listing) {
+    struct Entry {
+        std::string name, extension;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(listing.names.size());
+    for (size_t j = 1; j < listing.names.size(); ++j)
+        entries.push_back({std::move(listing.names[j]), std::move(listing.extensions[j])});
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (kx::fileNameLess(a.name, b.name)) return true;
+        if (kx::fileNameLess(b.name, a.name)) return false;
+        return kx::fileNameLess(a.extension, b.extension);
+    });
+    for (size_t j = 1; j < listing.names.size(); ++j) {
+        listing.names[j] = std::move(entries[j - 1].name);
+        listing.extensions[j] = std::move(entries[j - 1].extension);
+    }
+}
+
+}  // namespace
+
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings) {
     FileListing listing;
     listing.folder = settings.folder;
     std::vector<std::string>& names = listing.names;
     names.reserve(scan.entries.size() + 1);
+    if (settings.nameMode2) listing.extensions.assign(1, std::string());
     const kx::FileMask mask(settings.mask, settings.cases, codePageNames());
-    // In name mode 2 the names of a mask of several patterns keep their extensions and none is
-    // hidden: one hidden extension could not name the files of every pattern.
-    const bool withoutExtension = settings.nameMode2 && !mask.severalPatterns();
-    if (settings.nameMode2 && !withoutExtension) listing.hiddenExtension.emplace();
     for (const FoundEntry entry : scan.entries) {
         std::string_view name(entry.name);
         if (name.empty() || name.front() == '.') continue;
@@ -72,20 +95,20 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
         if (!mask.matches(name, entry.shortName)) continue;
         if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included, settings.cases))
             continue;
-        if (withoutExtension) {
+        if (settings.nameMode2) {
             const int dot = TQINSTRB(-1, name, ".");
-            if (dot > 0) {
-                listing.hiddenExtension.emplace(name.substr(static_cast<size_t>(dot) - 1));
-                name = name.substr(0, static_cast<size_t>(dot) - 1);
-            }
-            names.emplace_back(name);
-        } else if (settings.nameMode2) {
-            names.emplace_back(name);
+            const size_t cut = dot > 0 ? static_cast<size_t>(dot) - 1 : name.size();
+            listing.extensions.emplace_back(name.substr(cut));
+            names.emplace_back(name.substr(0, cut));
         } else {
             names.push_back(kx::lowerCase(name, settings.cases));
         }
     }
-    kx::sortFileNames(names);
+    if (settings.nameMode2) {
+        sortWithExtensions(listing);
+    } else {
+        kx::sortFileNames(names);
+    }
     return listing;
 }
 
@@ -121,12 +144,12 @@ void FileListFill::begin() {
     pause_.emplace(s.fileList);
     RESETLISTBOX(s.fileList);
     s.listedIndexFile.clear();
-    if (listing_.hiddenExtension) s.hiddenExtension = std::move(*listing_.hiddenExtension);
     // Nothing passed: fileNames keeps what it held, nothing is selected.
     nothingListed_ = listing_.names.size() <= 1;
     if (nothingListed_) return;
 
     s.fileNames = std::move(listing_.names);
+    s.fileExtensions = std::move(listing_.extensions);
     const size_t count = s.fileNames.size() - 1;
     size_t bytes = 0;
     for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
@@ -191,6 +214,7 @@ void showFileListNotice(const char* notice) {
         TQADDSTRINGLISTBOX(s.fileList, notice);
         SendMessageA(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         s.fileNames.assign(1, std::string());
+        s.fileExtensions.clear();
     }
 }
 

@@ -26,12 +26,13 @@ struct FileListSettings {
 };
 FileListSettings fileListSettings();
 
-// The names a search lists, sorted, element 0 empty; hiddenExtension is the last extension cut
-// off in name mode 2, when one was.
+// The names a search lists, sorted, element 0 empty. In name mode 2 each name is listed without
+// its extension and keeps its own in extensions, by element ("" for a name without a period),
+// so that two names that read alike still name their own files; otherwise extensions is empty.
 struct FileListing {
     std::string folder;  // as the settings gave it
     std::vector<std::string> names{std::string()};
-    std::optional<std::string> hiddenExtension;
+    std::vector<std::string> extensions;
 };
 // The entries of scan that pass the attribute test and the extension lists, as listed.
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings);

@@ -9,16 +9,19 @@
 #include "filerules.h"
 #include "keypaths.h"
 #include "platform/outside.h"
+#include "preview/preview.h"
 
 namespace {
 
-// Label and preview follow the path, not every selection notification.
+// Label and preview follow the chosen file, not every selection notification; two entries that
+// read alike in name mode 2 are two files.
 void showResultPath(PickerSession& s) {
-    if (s.resultPath == s.shownPath) return;
+    std::string file = selectedFile();
+    if (file == s.shownPath) return;
 
     if (!s.nameEntryMode && s.nameField)
-        TQSETCTLTEXT(s.nameField, kx::pathLabelText(s.resultPath, activeCaseMap()));
-    s.shownPath = s.resultPath;
+        TQSETCTLTEXT(s.nameField, kx::pathLabelText(file, activeCaseMap()));
+    s.shownPath = std::move(file);
     if (s.hasPreview) {
         // Sent, not posted: the pane has its new picture before the repaint is asked for.
         SendMessageA(s.previewPane, WM_USER, 0, 0);
@@ -26,31 +29,54 @@ void showResultPath(PickerSession& s) {
     }
 }
 
-// The list still shows the file path names: the path of one of its entries.
-bool listShows(const PickerSession& s, const std::string& path) {
+// The extension name mode 2 left out of element's name; "" for every other listing (an index
+// listing replaces fileNames and leaves the extensions of the folder listed before).
+const std::string& entryExtension(const PickerSession& s, size_t element) {
+    static const std::string none;
+    if (!s.listedIndexFile.empty() || s.fileExtensions.size() != s.fileNames.size() ||
+        element >= s.fileExtensions.size())
+        return none;
+    return s.fileExtensions[element];
+}
+
+// The element of the entry the list shows whose path is path: the one with the extension
+// wanted when names read alike, else the last (as the fill's prefix match takes the last);
+// 0 when the list shows none.
+size_t listedElement(const PickerSession& s, const std::string& path, const std::string& wanted) {
     const std::string folder = entryFolder();
-    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return false;
+    if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return 0;
     const LRESULT count = SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
     const size_t listed =
         count > 0 ? std::min(static_cast<size_t>(count) + 1, s.fileNames.size()) : 0;
+    size_t found = 0;
     for (size_t element = 1; element < listed; ++element) {
         const std::string& name = s.fileNames[element];
-        if (path.size() == folder.size() + name.size() &&
-            path.compare(folder.size(), std::string::npos, name) == 0)
-            return true;
+        if (path.size() != folder.size() + name.size() ||
+            path.compare(folder.size(), std::string::npos, name) != 0)
+            continue;
+        found = element;
+        if (entryExtension(s, element) == wanted) break;
     }
-    return false;
+    return found;
 }
 
 void followSelection(PickerSession& s) {
     s.fileSelection = GETCURSELLISTBOX(s.fileList);
     if (s.fileSelection < 0) {
         // Nothing selected (a list left empty, for instance): the earlier path stays only
-        // while the list still shows its file; a picker never returns a file it does not show.
-        if (!s.resultPath.empty() && !listShows(s, s.resultPath)) {
+        // while the list still shows its file, or while it is the host's own prefix (button 2
+        // puts it there); a picker never returns a file of its list that it does not show.
+        if (s.resultPath.empty()) return;
+        if (const size_t element = listedElement(s, s.resultPath, s.hiddenExtension)) {
+            s.hiddenExtension = entryExtension(s, element);
+        } else if (s.hasResultPrefix && s.resultPath == s.resultPrefix) {
+            s.hiddenExtension.clear();  // the host's path, returned as the host gave it
+        } else {
             s.previewCrossed = 0;
             clearSelectionPath();
+            return;
         }
+        showResultPath(s);
         return;
     }
     // An entry with no name behind it (a list changed behind the picker's back) names no
@@ -59,6 +85,7 @@ void followSelection(PickerSession& s) {
     if (element >= s.fileNames.size()) return;
 
     s.resultPath = entryFolder() + s.fileNames[element];
+    s.hiddenExtension = entryExtension(s, element);
     showResultPath(s);
 }
 
@@ -69,9 +96,44 @@ std::string entryFolder() {
     return kx::entryFolder(s.listedIndexFile, s.searchMask, s.fileMask);
 }
 
+bool listedEntry(int index) {
+    const PickerSession& s = session();
+    if (index < 0 || static_cast<size_t>(index) + 1 >= s.fileNames.size()) return false;
+    return index < SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+}
+
+void dropNoticeSelection() {
+    const PickerSession& s = session();
+    const LRESULT count = SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+    // Every entry has its name (the usual case, and the only one in a big list): nothing to do.
+    if (count <= 0 || static_cast<size_t>(count) + 1 <= s.fileNames.size()) return;
+    if (!s.multiSelect) {
+        if (!listedEntry(static_cast<int>(SendMessageA(s.fileList, LB_GETCURSEL, 0, 0))))
+            SendMessageA(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        return;
+    }
+    for (LRESULT index = s.fileNames.size() - 1; index < count; ++index) {
+        if (SendMessageA(s.fileList, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0)
+            SendMessageA(s.fileList, LB_SETSEL, FALSE, index);
+    }
+}
+
+std::string selectedFile() {
+    const PickerSession& s = session();
+    return s.resultPath.empty() ? std::string() : s.resultPath + s.hiddenExtension;
+}
+
+std::string entryFile(int index) {
+    const PickerSession& s = session();
+    if (!listedEntry(index)) return {};
+    const auto element = static_cast<size_t>(index) + 1;
+    return entryFolder() + s.fileNames[element] + entryExtension(s, element);
+}
+
 void clearSelectionPath() {
     PickerSession& s = session();
     s.resultPath.clear();
+    s.hiddenExtension.clear();
     showResultPath(s);
 }
 
@@ -80,19 +142,4 @@ void trackSelection() {
     followSelection(s);
     // The same path brings no repaint, yet the cross may have been cleared meanwhile.
     showPreviewCross();
-}
-
-void invalidatePreview() {
-    PickerSession& s = session();
-    // InvalidateRect with no window would repaint every window on the desktop.
-    if (!IsWindow(s.previewPane)) return;
-    GetClientRect(s.previewPane, &s.scratchRect);
-    InvalidateRect(s.previewPane, &s.scratchRect, TRUE);
-    s.shownCrossed = s.previewCrossed;
-}
-
-void showPreviewCross() {
-    PickerSession& s = session();
-    if (!s.hasPreview || (s.previewCrossed != 0) == (s.shownCrossed != 0)) return;
-    invalidatePreview();
 }

@@ -8,9 +8,15 @@ void trackSelection();
 // Empties resultPath when the list was refilled with nothing of what it named; the label and
 // the preview follow.
 void clearSelectionPath();
-void invalidatePreview();
+// True when file-list entry index (from 0) has a name behind it. The notice the list shows
+// while its folder is read has none: it is no entry, and is never chosen.
+bool listedEntry(int index);
+// The file the selection names: resultPath followed by the extension its entry's name left
+// out (name mode 2); "" when resultPath is.
+std::string selectedFile();
+// The file entry index names (its extension included); "" for no entry.
+std::string entryFile(int index);
+// Takes the selection off the list's entries that have no name behind them.
+void dropNoticeSelection();
 // The folder, trailing backslash kept, that every file-list entry's path starts with.
 std::string entryFolder();
-// Repaints the preview pane when previewCrossed differs from the cross it was last painted
-// with, for changes of the cross that bring no new picture.
-void showPreviewCross();

@@ -2,9 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include "core/pickrequest.h"
 #include "layout.h"
-
-struct PickRequest;
 
 // Splits the captions into the session's button arrays and returns the layout.
 kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measuringWindow,
@@ -17,8 +16,3 @@ void answerSentMessages();
 
 // Draws the background and creates the controls of the frame (session().frameWindow).
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout);
-
-// The running picker at another DPI (the frame was moved to a screen of that DPI): layout,
-// fonts, background and controls made again for it, and the frame given the suggested
-// rectangle (none: it keeps its place and size). DPIs outside 48 to 960 are ignored.
-void rescaleFrame(int dpi, const RECT* suggested);

@@ -17,7 +17,9 @@
 #include "picker/classes.h"
 #include "picker/controls.h"
 #include "platform/outside.h"
+#include "preview/preview.h"
 #include "startspec.h"
+#include "window/framescale.h"
 #include "window/nametips.h"
 #include "marquee.h"
 
@@ -28,27 +30,73 @@ constexpr UINT kMarqueePeriod = 100;
 constexpr DWORD kFrameExStyle = WS_EX_TOOLWINDOW;
 constexpr DWORD kFrameStyle = 0x90C00000;  // WS_POPUP | WS_VISIBLE | WS_CAPTION, no system menu
 
+// True when the thread holding the claim has ended. Only a handle of that very thread counts:
+// its id alone may already belong to a new thread, and a handle published for an earlier
+// holder says nothing about this one.
+bool claimHolderEnded(LONG holder) {
+    HANDLE thread =
+        InterlockedCompareExchangePointer(&session().pickerThreadHandle, nullptr, nullptr);
+    if (!thread || GetThreadId(thread) != static_cast<DWORD>(holder)) return false;
+    return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+}
+
 // Claims the one picker for the calling thread for the length of the call, whatever path
 // leaves it. One atomic exchange decides, so two threads calling at the same moment never both
-// run (they would share every field of the session).
+// run (they would share every field of the session). A claim whose thread ended inside the
+// picker is taken over the same way, by one exchange from that holder.
 class PickerClaim {
 public:
-    PickerClaim()
-        : self_(static_cast<LONG>(GetCurrentThreadId())),
-          holder_(InterlockedCompareExchange(&session().pickerThread, self_, 0)) {}
+    PickerClaim() : self_(static_cast<LONG>(GetCurrentThreadId())) {
+        holder_ = InterlockedCompareExchange(&session().pickerThread, self_, 0);
+        if (holder_ != 0 && claimHolderEnded(holder_) &&
+            InterlockedCompareExchange(&session().pickerThread, self_, holder_) == holder_) {
+            holder_ = 0;
+            inherited_ = true;
+        }
+        if (!won()) return;
+        HANDLE own = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &own,
+                        SYNCHRONIZE | THREAD_QUERY_LIMITED_INFORMATION, FALSE, 0);
+        if (HANDLE old = InterlockedExchangePointer(&session().pickerThreadHandle, own))
+            CloseHandle(old);
+    }
     ~PickerClaim() {
-        if (won()) InterlockedExchange(&session().pickerThread, 0);
+        if (!won()) return;
+        if (HANDLE own = InterlockedExchangePointer(&session().pickerThreadHandle, nullptr))
+            CloseHandle(own);
+        InterlockedExchange(&session().pickerThread, 0);
     }
     PickerClaim(const PickerClaim&) = delete;
     PickerClaim& operator=(const PickerClaim&) = delete;
     bool won() const { return holder_ == 0; }
     // Refused because this very thread runs the picker (a host window's handler called again).
     bool nested() const { return holder_ == self_; }
+    // Won from a thread that had ended inside its picker: what that picker left is released.
+    bool inherited() const { return inherited_; }
 
 private:
     LONG self_;
-    LONG holder_;
+    LONG holder_ = 0;
+    bool inherited_ = false;
 };
+
+// What a picker whose thread ended inside it leaves: its windows went with the thread, but its
+// owner may still exist, disabled; its worker, its search and the GDI objects of its background,
+// buttons and folder entries belong to the process and would stay.
+void releaseDeadPicker() {
+    auto& s = session();
+    if (s.ownerDisabled && s.ownerWindow && IsWindow(s.ownerWindow))
+        EnableWindow(s.ownerWindow, TRUE);
+    s.ownerDisabled = false;
+    s.worker.reset();
+    s.folderScan.reset();
+    if (s.frameBitmap) TQDELETEMEMBMP(s.frameBitmap);
+    s.frameBitmap = nullptr;
+    for (std::size_t k = 1; k < s.buttonHandles.size(); ++k) TQDELETEMEMBMP(s.buttonHandles[k]);
+    releaseItemBackground();
+    releasePreview(nullptr);
+    TQKEEPFONTSFORDPI(0);
+}
 
 // What the call keeps for itself: the requests that are not PickerSession fields.
 struct CallState {
@@ -118,13 +166,6 @@ kx::Point framePosition(HWND parent, int frameWidth, int frameHeight) {
     return kx::placeFrame(reference, frameWidth, frameHeight, screenWidth, screenHeight);
 }
 
-SIZE frameSize(const kx::PickerLayout& layout) {
-    const int dialogFrame = metricForDpi(SM_CXDLGFRAME, layout.dpi);  // serves for the height too
-    const int caption = metricForDpi(SM_CYSMCAPTION, layout.dpi);
-    return SIZE{layout.clientWidth + 2 * dialogFrame,
-                layout.clientHeight + caption + 2 * dialogFrame};
-}
-
 HWND createFrame(const CallState& call) {
     auto& s = session();
     const SIZE size = frameSize(call.layout);
@@ -150,6 +191,7 @@ void adoptFrameDpi(const PickRequest& request, CallState& call, bool wide) {
     if (dpi == s.frameDpi) return;
     s.frameDpi = dpi;
     s.defaultFont = TQDEFAULTFONTFORDPI(dpi);
+    TQKEEPFONTSFORDPI(dpi);  // the parent's only measured; no window holds them
     call.layout = prepareLayout(request, wide, call.parent, dpi);
     s.frameLayout = call.layout;
     const SIZE size = frameSize(call.layout);
@@ -183,7 +225,11 @@ void fillAndShow() {
     answerSentMessages();
     UpdateWindow(s.frameWindow);
     KX_STEP_MARK("show");
-    if (s.ownerWindow) EnableWindow(s.ownerWindow, FALSE);
+    if (s.ownerWindow) {
+        // Marked first: a thread ended inside the call leaves the owner enabled again either way.
+        s.ownerDisabled = true;
+        EnableWindow(s.ownerWindow, FALSE);
+    }
 }
 
 // How the modal loop ended: by a quit message (with its exit code) or by an error.
@@ -221,6 +267,7 @@ void tearDown(const CallState& call) {
     auto& s = session();
     const HWND frame = s.frameWindow;
     if (s.ownerWindow) EnableWindow(s.ownerWindow, TRUE);
+    s.ownerDisabled = false;
     ShowWindow(frame, SW_HIDE);
     if (s.ownerWindow) SetActiveWindow(s.ownerWindow);
     if (call.marqueeTimer) KillTimer(frame, call.marqueeTimer);
@@ -240,6 +287,8 @@ void tearDown(const CallState& call) {
         DestroyWindow(frame);
         s.frameWindow = frame;
     }
+    // No window holds the fonts made for the frame's DPI any more.
+    TQKEEPFONTSFORDPI(0);
     s.pickRequest = nullptr;
 }
 
@@ -272,6 +321,7 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
         return PickResult{};
     }
     auto& s = session();
+    if (claim.inherited()) releaseDeadPicker();
 
     resetPickerSession(request.owner);
     takeOneShotRequests();

@@ -4,19 +4,7 @@
 #include <cstdint>
 #include <string>
 
-struct PickRequest {
-    HWND owner = nullptr;
-    std::string startSpec;
-    std::string title;
-    std::string filterList;
-    std::string buttonCaptions;
-    std::string fileLabel;
-    std::string folderLabel;
-    std::string filterLabel;
-    std::string previewLabel;
-    std::string nameLabel;
-    std::int32_t nameMode = 0;
-};
+#include "core/pickrequest.h"
 
 // Result of one pick. written is false when the call was refused (another picker is running):
 // the host's variables must then be left alone.

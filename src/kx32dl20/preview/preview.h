@@ -13,3 +13,8 @@ void stopLoadingMark(HWND pane);
 void onLoadingTimer(HWND pane, WPARAM id);
 // Draws the mark when it shows; the pane's background is already erased.
 void paintLoadingMark(HWND pane, HDC dc);
+// Repaints the whole pane (its client rectangle, background erased); nothing without a pane.
+void invalidatePreview();
+// Repaints the pane when previewCrossed differs from the cross it was last painted with, for
+// changes of the cross that bring no new picture.
+void showPreviewCross();

@@ -11,7 +11,6 @@
 #include "platform/outside.h"
 #include "preview/gifconversion.h"
 #include "preview/preview.h"
-#include "lists/selection.h"
 #include "worker/worker.h"
 
 namespace {
@@ -160,18 +159,21 @@ void refreshPreview(HWND pane) {
     s.previewInfo.width = 0;
     s.previewInfo.height = 0;
 
+    // The file the selection names: in name mode 2 its entry's extension follows resultPath.
+    const std::string path =
+        s.resultPath.empty() ? std::string() : s.resultPath + s.hiddenExtension;
     // No "." anywhere: nothing is probed, and no earlier picture is shown later.
-    if (TQINSTRB(-1, s.resultPath, ".") == 0) {
+    if (TQINSTRB(-1, path, ".") == 0) {
         if (s.worker) s.worker->cancel(worker::Lane::pictures);
         return;
     }
     GetClientRect(pane, &s.previewClient);
     PictureRequest request;
-    request.path = s.resultPath;
+    request.path = path;
     request.paneWidth = s.previewClient.right - s.previewClient.left;
     request.paneHeight = s.previewClient.bottom - s.previewClient.top;
     request.natural = s.notIconise != 0;
-    request.gif = isGifPath(s.resultPath);
+    request.gif = isGifPath(path);
     std::memcpy(request.moduleFolder, s.moduleFolder, kModuleFolderSize);
     request.moduleFolder[kModuleFolderSize - 1] = '\0';
 

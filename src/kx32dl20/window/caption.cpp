@@ -24,6 +24,14 @@ void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     paintCaption(frame);
 }
 
+void onActivation(HWND frame, bool active) {
+    auto& s = session();
+    if ((s.captionActive != 0) == active) return;
+    s.captionActive = active ? -1 : 0;
+    s.captionText = TQGETCTLTEXT(frame);
+    paintCaption(frame);
+}
+
 void paintCaption(HWND frame) {
     auto& s = session();
     RECT& windowRect = s.scratchRect;

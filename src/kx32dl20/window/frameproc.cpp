@@ -12,9 +12,10 @@
 #include "lists/bothlists.h"
 #include "lists/folderlist.h"
 #include "lists/selection.h"
-#include "picker/controls.h"
+#include "preview/preview.h"
 #include "platform/outside.h"
 #include "window/caption.h"
+#include "window/framescale.h"
 #include "window/itemdraw.h"
 #include "window/navigation.h"
 
@@ -54,6 +55,12 @@ LRESULT onDrawItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     onNonClientPaint(window, message, wParam, lParam);
     return 1;
+}
+
+LRESULT onActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+    if (window == session().frameWindow) onActivation(window, LOWORD(wParam) != WA_INACTIVE);
+    return result;
 }
 
 LRESULT onTimer(HWND window, WPARAM timer) {
@@ -145,7 +152,7 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
             messageChain(window, WM_COMMAND, MAKEWPARAM(s.buttonIds[2], BN_CLICKED), lParam);
         }
     } else if (code == LBN_DBLCLK) {
-        if (s.fileSelection >= 0) {
+        if (listedEntry(s.fileSelection)) {
             s.nameText = GETTEXTLISTBOX(s.fileList, s.fileSelection);
             TQSETCTLTEXT(s.nameField, s.nameText);
             if (s.hasPreview) {
@@ -154,6 +161,7 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
             }
         }
     } else if (code == LBN_SELCHANGE) {
+        dropNoticeSelection();
         s.previewCrossed = 0;
         trackSelection();
     }
@@ -234,6 +242,8 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return onNonClient(window, message, wParam, lParam);
         case WM_CREATE:
             return DefWindowProcA(window, message, wParam, lParam);
+        case WM_ACTIVATE:
+            return onActivate(window, message, wParam, lParam);
         case WM_TIMER:
             return onTimer(window, wParam);
         case WM_KEYDOWN:
@@ -265,20 +275,17 @@ void acceptSelection() {
             const LRESULT got = SendMessageA(s.fileList, LB_GETSELITEMS, count,
                                              reinterpret_cast<LPARAM>(selected.data()));
             selected.resize(got > 0 && got <= count ? static_cast<std::size_t>(got) : 0);
-            const std::string folder = entryFolder();
             s.resultPath.clear();
             for (int index : selected) {
-                const auto element = static_cast<std::size_t>(index) + 1;
-                s.resultPath += folder;
-                if (index >= 0 && element < s.fileNames.size())
-                    s.resultPath += s.fileNames[element];
-                s.resultPath += s.hiddenExtension;
+                // An entry with no name behind it (the notice) names no file.
+                if (!listedEntry(index)) continue;
+                s.resultPath += entryFile(index);
                 s.resultPath += kResultSeparator;
             }
         }
-    } else if (!s.resultPath.empty()) {
-        // No path (nothing listed) stays no path: the extension alone names no file.
-        s.resultPath += s.hiddenExtension;
+    } else {
+        // No path (nothing listed) stays no path.
+        s.resultPath = selectedFile();
     }
     if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);
 }
@@ -288,6 +295,7 @@ void closePicker() {
     releaseItemBackground();
     PostQuitMessage(0);
     if (session().ownerWindow) EnableWindow(session().ownerWindow, TRUE);
+    session().ownerDisabled = false;
 }
 
 extern "C" LRESULT __stdcall KXGETDIRLIST(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "lists/bothlists.h"
 #include "lists/selection.h"
+#include "preview/preview.h"
 #include "platform/outside.h"
 
 namespace {
