@@ -95,7 +95,7 @@ struct Config {
 };
 
 const Config kConfigs[] = {
-    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x684b302d015bff65ull, 8, 36, 9, 17},
+    {"wide", "Folders", "Chosen", "Preview", "Cancel|Open", 0, 0x54c3d9e4839b3064ull, 8, 36, 9, 17},
     {"narrow", "", "", "Preview", "Cancel|Open|Help", 0, 0x80e3ca8fda371067ull, 8, 36, 0, 0},
     // The edit field's caret blinks, so this one is only measured.
     {"name entry", "Folders", "Name", "", "Cancel|Save", 1, 0, 8, 36, 9, 17},
