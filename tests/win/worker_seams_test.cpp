@@ -49,17 +49,7 @@ void selectFile(int index) {
                  reinterpret_cast<LPARAM>(s.fileList));
 }
 
-// Waits (pumping) until the process has at most threads threads; false after timeout ms.
-bool waitForThreads(int threads, DWORD timeout) {
-    const DWORD start = GetTickCount();
-    while (kxtest::processThreadCount() > threads) {
-        if (GetTickCount() - start > timeout) return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        Sleep(5);
-    }
-    return true;
-}
+using kxtest::waitForThreads;
 
 // The same folder through Wine's Z: drive (the Unix root): another volume to the worker.
 std::string onOtherVolume(const std::string& path) {

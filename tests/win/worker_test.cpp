@@ -30,17 +30,7 @@ DWORD handleCount() {
     return count;
 }
 
-// Waits (pumping) until the process has at most threads threads; false after timeout ms.
-bool waitForThreads(int threads, DWORD timeout) {
-    const DWORD start = GetTickCount();
-    while (kxtest::processThreadCount() > threads) {
-        if (GetTickCount() - start > timeout) return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-        Sleep(5);
-    }
-    return true;
-}
+using kxtest::waitForThreads;
 
 // A gate that holds the jobs of chosen lanes, as a drive that does not answer holds a call.
 struct Gate {

@@ -18,4 +18,17 @@ inline int processThreadCount() {
     return count;
 }
 
+// Waits, answering this thread's messages, until the process has at most threads threads; false
+// after timeout milliseconds.
+inline bool waitForThreads(int threads, DWORD timeout) {
+    const DWORD start = GetTickCount();
+    while (processThreadCount() > threads) {
+        if (GetTickCount() - start > timeout) return false;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        Sleep(5);
+    }
+    return true;
+}
+
 }  // namespace kxtest
