@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -149,6 +150,103 @@ TEST_F(WorkerHostTest, SettingsWorkedFromAnotherThreadWhilePickersRun) {
     // The one-shot requests were taken by the pickers, not left for the next one.
     EXPECT_EQ(multi(0), 0);
     EXPECT_EQ(natural(0), 0);
+}
+
+// Steps run one by one inside a picker's loop, each after its pause; the last ends it.
+struct Steps {
+    struct Step {
+        UINT pause;
+        std::function<void()> action;
+    };
+    std::vector<Step> steps;
+    std::size_t next = 0;
+    DWORD due = 0;
+    int ticks = 0;
+};
+Steps* activeSteps = nullptr;
+
+void CALLBACK stepTick(HWND, UINT, UINT_PTR, DWORD) {
+    Steps* run = activeSteps;
+    if (!run) return;
+    if (!dllhost::dllFrame()) {
+        if (++run->ticks > 200) PostQuitMessage(0);
+        return;
+    }
+    if (run->next >= run->steps.size() || GetTickCount() < run->due) return;
+    Steps::Step& step = run->steps[run->next++];
+    step.action();
+    if (run->next < run->steps.size()) run->due = GetTickCount() + run->steps[run->next].pause;
+}
+
+int32_t runSteps(const std::function<int32_t()>& pick, Steps steps) {
+    activeSteps = &steps;
+    steps.due = GetTickCount() + (steps.steps.empty() ? 0 : steps.steps.front().pause);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, stepTick);
+    const int32_t result = pick();
+    KillTimer(nullptr, timer);
+    activeSteps = nullptr;
+    return result;
+}
+
+void hostChoosesFilter(int item) {
+    HWND combo = GetDlgItem(dllhost::dllFrame(), KXPICK_ID_FILTER_COMBO);
+    SendMessageA(combo, CB_SETCURSEL, item, 0);
+    SendMessageA(dllhost::dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+void hostSelectsFile(int index) {
+    HWND list = dllhost::dllFileList();
+    SendMessageA(list, LB_SETCURSEL, index, 0);
+    SendMessageA(dllhost::dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILE_LIST, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+}
+
+void hostPresses(int button) {
+    HWND frame = dllhost::dllFrame();
+    PostMessageA(frame, WM_COMMAND, MAKEWPARAM(KXPICK_ID_BUTTON_BASE + button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(frame, KXPICK_ID_BUTTON_BASE + button)));
+}
+
+std::vector<std::string> hostReadsFiles() {
+    std::vector<std::string> names;
+    HWND list = dllhost::dllFileList();
+    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH] = {};
+        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        names.emplace_back(text);
+    }
+    return names;
+}
+
+// A file hidden after the picker listed its folder, then a filter change: the file is gone
+// from the list and Open returns a file that is there, though the folder's times did not move.
+TEST_F(WorkerHostTest, AFilterChangeAfterAFileIsHiddenReturnsAFileThatIsThere) {
+    const std::string folder = tempFolder("kx-hidden-host");
+    SetFileAttributesA((folder + "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::vector<std::string> after;
+    kx32dl20::Variable chosen{""};
+    Steps steps;
+    steps.steps = {
+        {100,
+         [&] {
+             SetFileAttributesA((folder + "a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
+             hostChoosesFilter(1);
+         }},
+        {400,
+         [&] {
+             after = hostReadsFiles();
+             hostSelectsFile(0);
+         }},
+        {50, [] { hostPresses(2); }},
+    };
+    const int32_t button = runSteps([&] { return pickIn(folder, chosen); }, std::move(steps));
+    SetFileAttributesA((folder + "a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(button, 2);
+    EXPECT_EQ(after, (std::vector<std::string>{"b.txt"}));
+    EXPECT_EQ(chosen.str(), folder + "b.txt");
+    EXPECT_EQ(dllhost::contentAt(chosen.str()), "") << "an existing (empty) file";
 }
 
 }  // namespace
