@@ -341,8 +341,13 @@ int main(int argc, char** argv) {
     const std::string photos = argv[1];
     scrollRow(photos, false, floorHold, unused, floorList, unused);
     scrollRow(photos, true, hold, posted, list, preview);
-    row("down arrow 1.5 s over 24 MP photos", hold, posted, floorHold, list, preview,
-        bareDecode(photos + "photo31.jpg"), -1);
+    const double decode = bareDecode(photos + "photo31.jpg");
+    row("down arrow 1.5 s over 24 MP photos", hold, posted, floorHold, list, preview, decode, -1);
+    // The final picture of the held key against one decode alone: what replaced decodes that
+    // still ran (or waited) in front of the last one cost.
+    if (preview >= 0 && decode > 0)
+        std::printf("%-34s %7.2f (preview after the last key / one bare decode)\n",
+                    "  final-preview ratio", preview / decode);
     pictureRow("selects a 9,000 x 9,000 PNG", argv[2], RGB(200, 40, 40));
     pictureRow("selects a 10,000 x 10,000 GIF", argv[3], RGB(40, 40, 200));
     openRow("100,000 files", argv[4], 100000);

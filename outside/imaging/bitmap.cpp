@@ -8,17 +8,25 @@ namespace {
 
 using kx::imaging::DecodedPicture;
 
+using kx::wic::StopCheck;
+
+StopCheck stopCheck(const PXSTOP* stop) {
+    return stop ? StopCheck(stop->stopped, stop->context) : StopCheck();
+}
+
 // The copy for painting small: the picture fitted into the box it is going to be shown in.
-void addReduced(PXBITMAP& bitmap, int boxWidth, int boxHeight) {
-    if (boxWidth <= 0 || boxHeight <= 0) return;
-    if (bitmap.width <= boxWidth && bitmap.height <= boxHeight) return;
+// False when stop ended it part-way.
+bool addReduced(PXBITMAP& bitmap, int boxWidth, int boxHeight, const StopCheck& stop) {
+    if (boxWidth <= 0 || boxHeight <= 0) return true;
+    if (bitmap.width <= boxWidth && bitmap.height <= boxHeight) return true;
     const kx::Box fit = kx::fitPicture(bitmap.width, bitmap.height, boxWidth, boxHeight);
-    auto reduced =
-        kx::imaging::reduceDib(bitmap.bits, bitmap.width, bitmap.height, fit.width, fit.height);
-    if (!reduced) return;
+    auto reduced = kx::imaging::reduceDib(bitmap.bits, bitmap.width, bitmap.height, fit.width,
+                                          fit.height, &stop);
+    if (!reduced) return !stop.requested();
     bitmap.reducedInfo = kx::imaging::dibHeader(fit.width, fit.height);
     bitmap.reducedBits = reduced.bits();
     bitmap.reducedDib = reduced.release();
+    return true;
 }
 
 void adopt(PXBITMAP& bitmap, DecodedPicture& picture) {
@@ -33,10 +41,11 @@ void adopt(PXBITMAP& bitmap, DecodedPicture& picture) {
 
 }  // namespace
 
-int PX_FileInfo(const char* path, PXFILEINFO* info, int /*flags*/) {
+int PX_FileInfo(const char* path, PXFILEINFO* info, int /*flags*/, const PXSTOP* stop) {
     if (!info) return 0;
     try {
-        auto picture = kx::imaging::decodePicture(path);
+        const StopCheck check = stopCheck(stop);
+        auto picture = kx::imaging::decodePicture(path, 0, 0, &check);
         if (!picture) return 0;
         info->width = picture->width;
         info->height = picture->height;
@@ -57,19 +66,24 @@ int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel) {
     return 1;
 }
 
-int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder) {
+int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
+                  const PXSTOP* stop) {
     // Pictures are held as 24-bit B, G, R whatever the file's depth: 0 asks for the file's
     // own depth, which the display path shows the same way.
     if (!bitmap || (bitsPerPixel != 0 && bitsPerPixel != 24) || colourOrder != 1) return 0;
     try {
         // The size PX_InitBitmap recorded is the box the picture will be shown in.
         const int boxWidth = bitmap->width, boxHeight = bitmap->height;
+        const StopCheck check = stopCheck(stop);
         auto picture = kx::imaging::takeDecoded(path);
-        if (!picture) picture = kx::imaging::decodePicture(path);
+        if (!picture) picture = kx::imaging::decodePicture(path, 0, 0, &check);
         PX_FreeBitmap(bitmap);
         if (!picture) return 0;
         adopt(*bitmap, *picture);
-        addReduced(*bitmap, boxWidth, boxHeight);
+        if (!addReduced(*bitmap, boxWidth, boxHeight, check)) {
+            PX_FreeBitmap(bitmap);
+            return 0;
+        }
         return 1;
     } catch (const std::exception&) {
         return 0;
@@ -81,17 +95,21 @@ namespace {
 // Decodes with decode (a picture, or its thumbnail) into bitmap for a box of the given size,
 // recording the picture's own size and depth in info.
 template <class Decode>
-int loadInto(PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth, int boxHeight, Decode&& decode) {
+int loadInto(PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth, int boxHeight, const StopCheck& stop,
+             Decode&& decode) {
     if (!info || !bitmap) return 0;
     try {
         PX_FreeBitmap(bitmap);
         auto picture = decode();
         if (!picture) return 0;
+        adopt(*bitmap, *picture);
+        if (!addReduced(*bitmap, boxWidth, boxHeight, stop)) {
+            PX_FreeBitmap(bitmap);
+            return 0;
+        }
         info->width = picture->pictureWidth;
         info->height = picture->pictureHeight;
         info->bitsPerPixel = picture->fileBitsPerPixel;
-        adopt(*bitmap, *picture);
-        addReduced(*bitmap, boxWidth, boxHeight);
         return 1;
     } catch (const std::exception&) {
         return 0;
@@ -101,14 +119,15 @@ int loadInto(PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth, int boxHeight, De
 }  // namespace
 
 int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
-                        int boxHeight) {
-    return loadInto(info, bitmap, boxWidth, boxHeight,
-                    [&] { return kx::imaging::decodePicture(path, boxWidth, boxHeight); });
+                        int boxHeight, const PXSTOP* stop) {
+    const StopCheck check = stopCheck(stop);
+    return loadInto(info, bitmap, boxWidth, boxHeight, check,
+                    [&] { return kx::imaging::decodePicture(path, boxWidth, boxHeight, &check); });
 }
 
 int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                      int boxHeight) {
-    return loadInto(info, bitmap, boxWidth, boxHeight,
+    return loadInto(info, bitmap, boxWidth, boxHeight, StopCheck(),
                     [&] { return kx::imaging::decodeThumbnail(path); });
 }
 
@@ -134,7 +153,7 @@ int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bi
             }
         }
         adopt(*bitmap, picture);
-        addReduced(*bitmap, boxWidth, boxHeight);
+        addReduced(*bitmap, boxWidth, boxHeight, StopCheck());
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -64,7 +64,8 @@ const GUID kSourceTransform = {
     0x3B16811B, 0x6A43, 0x4EC9, {0xB7, 0x13, 0x3D, 0x5A, 0x0C, 0x13, 0xB9, 0x40}};
 
 std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, UINT height,
-                                           int orientation, int boxWidth, int boxHeight) {
+                                           int orientation, int boxWidth, int boxHeight,
+                                           const wic::StopCheck* stop) {
     if (!frame || boxWidth <= 0 || boxHeight <= 0) return std::nullopt;
     ComPtr<SourceTransform> transform;
     if (FAILED(
@@ -98,7 +99,8 @@ std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, 
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    if (FAILED(transform->CopyPixels(nullptr, scaledWidth, scaledHeight, &format,
+    if ((stop && stop->requested()) ||
+        FAILED(transform->CopyPixels(nullptr, scaledWidth, scaledHeight, &format,
                                      WICBitmapTransformRotate0, UINT(packed), UINT(stored.size()),
                                      stored.data()))) {
         return std::nullopt;
@@ -205,20 +207,22 @@ DibSection createDib(std::int32_t width, std::int32_t height) {
     return DibSection(bitmap, bits);
 }
 
-std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int boxHeight) {
+std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int boxHeight,
+                                            const wic::StopCheck* stop) {
     ComApartment apartment;
     if (!apartment.usable()) return std::nullopt;
     wic::CheckedFile checked;
     if (!wic::checkPictureFile(path, checked)) return std::nullopt;
     auto factory = wic::createFactory();
-    auto frame = wic::openFrame(factory.get(), path);
+    auto frame = wic::openFrame(factory.get(), path, nullptr, stop);
     if (!frame) return std::nullopt;
 
     UINT width = 0, height = 0;
     if (FAILED(frame->GetSize(&width, &height))) return std::nullopt;
     const int orientation = checked.orientation;
     const bool swap = orientationSwapsSides(orientation);
-    if (auto scaled = decodeScaled(frame.get(), width, height, orientation, boxWidth, boxHeight)) {
+    if (auto scaled =
+            decodeScaled(frame.get(), width, height, orientation, boxWidth, boxHeight, stop)) {
         scaled->stamp = checked.stamp;
         scaled->fileBitsPerPixel = bitsPerPixelOf(factory.get(), frame.get());
         return scaled;
@@ -239,7 +243,7 @@ std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int 
     if (orientation == 1) {
         // Bottom-up: picture row 0 is the DIB's last row.
         const wic::PixelTarget target{bits, stride * (picture.height - 1), -stride, false};
-        if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target)) {
+        if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target, stop)) {
             return std::nullopt;
         }
         return picture;
@@ -253,7 +257,10 @@ std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int 
         return std::nullopt;
     }
     const wic::PixelTarget target{stored.data(), 0, std::ptrdiff_t(packed), false};
-    if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target)) return std::nullopt;
+    if (!wic::copyFrame24(factory.get(), frame.get(), width, height, target, stop)) {
+        return std::nullopt;
+    }
+    if (stop && stop->requested()) return std::nullopt;
     orientInto(stored.data(), width, height, orientation, bits);
     return picture;
 }

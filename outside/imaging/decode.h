@@ -70,8 +70,9 @@ struct DecodedPicture {
 // Checks the file's own header against the pixel limit, then decodes frame 0. nullopt for
 // files that are refused, unknown or broken. Given a box, a decoder that offers scaled
 // decoding decodes straight to the least size it can make that still covers the picture
-// fitted into the box.
-std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth = 0, int boxHeight = 0);
+// fitted into the box. A stop ends the decode between its steps: nullopt, nothing held.
+std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth = 0, int boxHeight = 0,
+                                            const wic::StopCheck* stop = nullptr);
 
 // The thumbnail of a JPEG's EXIF block, shown as the picture would be (EXIF turn applied),
 // when its aspect is the picture's within 1 %; pictureWidth and pictureHeight hold the
@@ -82,7 +83,8 @@ std::optional<DecodedPicture> decodeThumbnail(const char* path);
 // scaling to cover the picture fitted into the box; nullopt when the decoder offers none, the
 // picture needs no reduction, or the scaled decode fails.
 std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, UINT height,
-                                           int orientation, int boxWidth, int boxHeight);
+                                           int orientation, int boxWidth, int boxHeight,
+                                           const wic::StopCheck* stop = nullptr);
 
 // The last probed picture, kept so that the load that follows does not decode again.
 void keepDecoded(DecodedPicture picture);
@@ -113,9 +115,10 @@ private:
 };
 
 // The picture (a 24-bit bottom-up DIB's bits) area-averaged down to the given size, which must
-// not exceed the picture's; empty when it cannot be made.
+// not exceed the picture's; empty when it cannot be made or stop asks for an end part-way.
 DibSection reduceDib(const void* bits, std::int32_t width, std::int32_t height,
-                     std::int32_t reducedWidth, std::int32_t reducedHeight);
+                     std::int32_t reducedWidth, std::int32_t reducedHeight,
+                     const wic::StopCheck* stop = nullptr);
 
 // Size of the picture as shown under the orientation.
 inline bool orientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }

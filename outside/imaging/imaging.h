@@ -20,6 +20,14 @@ struct PXBITMAP {
     BITMAPINFOHEADER reducedInfo{};
 };
 
+// Asked between the steps of a decode (the decoder's reads of the file, each strip of rows
+// converted or reduced): a non-zero answer ends it, and the call fails holding nothing. A
+// decode nobody waits for any more gives way to the next this way.
+struct PXSTOP {
+    int (*stopped)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
 struct PXFILEINFO {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -33,22 +41,24 @@ struct PXFILEINFO {
 // refuses. Returns 1 when recognised. flags is reserved (the preview passes 1).
 // Opening a WIC decoder decodes the whole picture, so the decoded picture is kept for the
 // PX_LoadBitmap of the same, unchanged file that follows (one decode per probe and load).
-int PX_FileInfo(const char* path, PXFILEINFO* info, int flags);
+// A stop ends the decode; the record is then left untouched and nothing is kept.
+int PX_FileInfo(const char* path, PXFILEINFO* info, int flags, const PXSTOP* stop = nullptr);
 // Releases what the record holds and records the size the picture will be shown in (the
 // load keeps a reduced copy for it) and the depth; 1 on success.
 int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
 // Decodes the file into a 24-bit bottom-up DIB section (B, G, R; transparency laid over the
 // light grey RGB(223, 223, 223)); returns 1 with kPxLoadedBit set and width/height holding the
 // picture's size, 0 on failure (the record then holds nothing). bitsPerPixel is 0 (the
-// file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R).
-int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder);
+// file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R). A stop fails it.
+int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
+                  const PXSTOP* stop = nullptr);
 // Probes and loads in one: the picture as PX_LoadBitmap loads it, shown fitted into a
 // boxWidth x boxHeight box. Where the decoder offers scaled decoding the picture is decoded
 // straight to about the fitted size; the bitmap then holds that, and info the picture's own
 // size and depth. Returns 1 with kPxLoadedBit set, 0 on failure (both records then hold
-// nothing new).
+// nothing new; so does a stop).
 int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
-                        int boxHeight);
+                        int boxHeight, const PXSTOP* stop = nullptr);
 // The thumbnail a JPEG's EXIF block carries, when it has the picture's aspect within 1 %,
 // loaded as PX_LoadBitmapFitted loads the picture (info: the picture's own size); it shows
 // at once while the picture decodes. 0 when there is none.

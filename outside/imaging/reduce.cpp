@@ -9,6 +9,8 @@ namespace {
 
 // Keeps one reduced pixel's column sum of 8-bit values within 32 bits.
 constexpr std::int32_t kMaxColumnsPerPixel = 16'000'000;
+// Rows of the picture reduced between two asks whether the load is still wanted.
+constexpr std::int32_t kRowsBetweenStops = 256;
 
 }  // namespace
 
@@ -65,7 +67,8 @@ std::int32_t AreaReducer::addRow(const std::uint8_t* pixels) {
 }
 
 DibSection reduceDib(const void* bits, std::int32_t width, std::int32_t height,
-                     std::int32_t reducedWidth, std::int32_t reducedHeight) {
+                     std::int32_t reducedWidth, std::int32_t reducedHeight,
+                     const wic::StopCheck* stop) {
     if (!bits) return {};
     AreaReducer reducer(width, height, reducedWidth, reducedHeight);
     if (!reducer.valid()) return {};
@@ -76,6 +79,7 @@ DibSection reduceDib(const void* bits, std::int32_t width, std::int32_t height,
     const std::size_t fromStride = dibStride(std::uint32_t(width));
     const std::size_t toStride = dibStride(std::uint32_t(reducedWidth));
     for (std::int32_t row = 0; row < height; ++row) {
+        if (row % kRowsBetweenStops == 0 && stop && stop->requested()) return {};
         // Rows are bottom-up in both DIBs.
         const std::int32_t done = reducer.addRow(from + fromStride * std::size_t(height - 1 - row));
         if (done >= 0) {

@@ -207,7 +207,7 @@ ComPtr<IWICImagingFactory> createFactory() {
 }
 
 ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
-                                        const GUID* container) {
+                                        const GUID* container, const StopCheck* stop) {
     ComPtr<IWICBitmapFrameDecode> frame;
     const std::wstring wide = widePath(path);
     if (!factory || wide.empty()) return frame;
@@ -218,6 +218,18 @@ ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char*
     if (gif) {
         decoder = firstFrameDecoder(factory, path);
         if (!decoder) return frame;
+    } else if (stop) {
+        ComPtr<IStream> stream = openStoppableStream(wide, *stop);
+        if (!stream) return frame;
+        if (container) {
+            if (FAILED(factory->CreateDecoder(*container, nullptr, decoder.put())) ||
+                FAILED(decoder->Initialize(stream.get(), WICDecodeMetadataCacheOnDemand))) {
+                return frame;
+            }
+        } else if (FAILED(factory->CreateDecoderFromStream(
+                       stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()))) {
+            return frame;
+        }
     } else if (container) {
         ComPtr<IWICStream> stream;
         if (FAILED(factory->CreateStream(stream.put())) ||
@@ -249,7 +261,8 @@ namespace {
 // stripDone(first, rows) is called. A strip holds at most stripRows(width * 3, height) rows.
 template <class RowFor, class StripDone>
 bool convertStrips(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
-                   bool rgbOrder, RowFor rowFor, StripDone stripDone) {
+                   bool rgbOrder, RowFor rowFor, StripDone stripDone,
+                   const StopCheck* stop = nullptr) {
     if (!factory || !frame || width == 0 || height == 0) return false;
 
     // The converter reaches 24-bit BGR only from 24- and 32-bit sources, so everything that is
@@ -274,6 +287,7 @@ bool convertStrips(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT wi
     std::vector<BYTE> strip(stride * rowsPerStrip);
 
     for (UINT y = 0; y < height; y += rowsPerStrip) {
+        if (stop && stop->requested()) return false;
         const UINT rows = std::min(rowsPerStrip, height - y);
         const WICRect rect{0, INT(y), INT(width), INT(rows)};
         if (FAILED(source->CopyPixels(&rect, UINT(stride), UINT(stride * rows), strip.data()))) {
@@ -306,10 +320,10 @@ bool convertStrips(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT wi
 }  // namespace
 
 bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
-                 const PixelTarget& target) {
+                 const PixelTarget& target, const StopCheck* stop) {
     return convertStrips(
         factory, frame, width, height, target.rgbOrder, [&](UINT y, UINT) { return target.row(y); },
-        [](UINT, UINT) { return true; });
+        [](UINT, UINT) { return true; }, stop);
 }
 
 namespace {

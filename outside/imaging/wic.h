@@ -24,6 +24,27 @@ struct FileStamp {
     }
 };
 
+// Whether a decode is still wanted, asked between its steps: the decoder's reads of the file and
+// each strip of rows. Once it answers yes it stays yes. An empty check never stops.
+class StopCheck {
+public:
+    StopCheck() = default;
+    StopCheck(int (*stopped)(void*), void* context) : stopped_(stopped), context_(context) {}
+    bool requested() const {
+        if (!requested_ && stopped_ && stopped_(context_) != 0) requested_ = true;
+        return requested_;
+    }
+
+private:
+    int (*stopped_)(void*) = nullptr;
+    void* context_ = nullptr;
+    mutable bool requested_ = false;
+};
+
+// A read-only stream over the file whose reads fail (E_ABORT) once stop says so; empty when the
+// file cannot be opened.
+ComPtr<IStream> openStoppableStream(const std::wstring& path, const StopCheck& stop);
+
 // The checked header of a file: its stamp and the size its own bytes declare.
 struct CheckedFile {
     FileStamp stamp;
@@ -45,9 +66,11 @@ std::wstring widePath(const char* path);
 ComPtr<IWICImagingFactory> createFactory();
 
 // Opens frame 0 of a file checkPictureFile admitted. When container is given, only that decoder is
-// used. Refuses a frame whose own size is not allowed either.
+// used. Refuses a frame whose own size is not allowed either. Given a stop, the decoder reads
+// the file through a stream that fails once it is asked to stop, and the open then fails.
 ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
-                                        const GUID* container = nullptr);
+                                        const GUID* container = nullptr,
+                                        const StopCheck* stop = nullptr);
 
 // Colour that transparent pixels are laid over: the light grey of the preview background.
 constexpr BYTE kBackdropRed = 223, kBackdropGreen = 223, kBackdropBlue = 223;
@@ -62,9 +85,10 @@ struct PixelTarget {
 };
 
 // Copies the whole frame (width x height) as 24-bit pixels into target, compositing any
-// transparency over the backdrop. Works in strips so no second full-size copy is held.
+// transparency over the backdrop. Works in strips so no second full-size copy is held; stop is
+// asked before each strip, and a stop fails the copy.
 bool copyFrame24(IWICImagingFactory* factory, IWICBitmapSource* frame, UINT width, UINT height,
-                 const PixelTarget& target);
+                 const PixelTarget& target, const StopCheck* stop = nullptr);
 
 // The whole frame as 24-bit B, G, R rows (transparency composited as above), handed over a
 // strip at a time: take(rows, firstRow, rowCount) gets rowCount packed rows, top-down. A false

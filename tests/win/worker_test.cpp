@@ -158,24 +158,61 @@ TEST(Worker, ResultQueuedBehindANewerRequestIsDropped) {
     Target::current = nullptr;
 }
 
-// The selection moving under a held key: the first picture is decoded at once, the rest of the
-// burst only once it is quiet, and then only its last.
-TEST(Worker, PicturesAskedForInABurstDecodeOnlyTheLast) {
+// What the decodes of a held key record.
+struct HeldKey {
+    std::atomic<int> running{0}, stopped{0}, completed{0};
+    int runningAtApply = -1;  // UI thread only
+};
+
+// A decode in strips: between two strips it asks whether a newer request replaced it, and stops.
+class StripJob : public TestJob {
+public:
+    StripJob(Journal& journal, HeldKey& key, int tag, int strips)
+        : TestJob(journal, tag), key_(key), strips_(strips) {}
+    void run() noexcept override {
+        TestJob::run();
+        ++key_.running;
+        int done = 0;
+        while (done < strips_ && !superseded()) {
+            Sleep(5);
+            ++done;
+        }
+        ++(done < strips_ ? key_.stopped : key_.completed);
+        --key_.running;
+    }
+    bool apply() override {
+        key_.runningAtApply = key_.running;
+        return TestJob::apply();
+    }
+
+private:
+    HeldKey& key_;
+    int strips_;
+};
+
+// The selection moving under a held key: each picture starts at once, each one replaced stops
+// part-way, and the last one's result is applied once, with no replaced decode still running.
+TEST(Worker, HeldKeyDecodesStopWhenReplacedAndOnlyTheLastIsApplied) {
     Target target;
     Journal journal;
+    HeldKey key;
     worker::Worker work(target.window, session().workerPool);
     Target::current = &work;
     std::uint32_t last = 0;
+    // Each decode takes at least 200 ms whole; a key comes every 30 ms.
     for (int i = 1; i <= 12; ++i) {
-        last = work.post(Lane::pictures, std::make_unique<TestJob>(journal, i));
+        last = work.post(Lane::pictures, std::make_unique<StripJob>(journal, key, i, 40));
         pumpFor(30);
     }
     EXPECT_TRUE(work.waitFor(Lane::pictures, last, 5000));
     pumpFor(50);
-    // The first, then the last; a machine that stalls past the burst gap may start one more.
-    EXPECT_LE(journal.ran, 3);
-    ASSERT_FALSE(journal.applied.empty());
-    EXPECT_EQ(journal.applied.back(), 12);
+    EXPECT_EQ(journal.applied, std::vector<int>{12}) << "the last picture, applied once";
+    EXPECT_EQ(key.completed, 1) << "only the last decode ran to its end";
+    // No quiet wait holds a picture back: most of them began as they were asked for.
+    EXPECT_GT(journal.ran, 6);
+    EXPECT_GE(key.stopped, 1) << "begun and replaced part-way";
+    EXPECT_EQ(key.stopped + key.completed, journal.ran.load());
+    EXPECT_EQ(key.runningAtApply, 0) << "no replaced decode still running when the last shows";
     EXPECT_EQ(journal.freed, 12) << "every replaced request freed";
     Target::current = nullptr;
 }

@@ -91,9 +91,10 @@ private:
         } else if (!request_.natural) {
             showThumbnailFirst();
             // Fitted: one call probes and decodes, scaled by the decoder where it can.
-            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight);
+            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight,
+                                &stop_);
         } else {
-            PX_FileInfo(request_.path.c_str(), &info_, 1);
+            PX_FileInfo(request_.path.c_str(), &info_, 1, &stop_);
         }
         if (info_.width <= 0 || info_.height <= 0) {
             PX_FreeBitmap(&bitmap_);
@@ -105,7 +106,7 @@ private:
             if (request_.gif) {
                 gif.load(bitmap_);
             } else {
-                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1);
+                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1, &stop_);
             }
         }
         if (!(bitmap_.flags & kPxLoadedBit)) {
@@ -142,7 +143,12 @@ private:
         deliverEarly(std::move(early));
     }
 
+    // A newer selection ends the decode part-way: its result would be dropped unseen, and the
+    // newer picture's decode should not share the processor with it.
+    static int replaced(void* job) { return static_cast<PictureJob*>(job)->superseded() ? 1 : 0; }
+
     PictureRequest request_;
+    PXSTOP stop_{&PictureJob::replaced, this};
     PXFILEINFO info_{};
     PXBITMAP bitmap_{};
     RECT dest_{};

@@ -14,11 +14,6 @@ namespace {
 // Each thread's stack: Wine commits a thread's whole stack at once, and the executable's
 // default (often 2 MB) would count against the picker's memory for nothing.
 constexpr SIZE_T kThreadStack = 512 * 1024;
-// Pictures asked for in a burst (the selection moving under a held key) are decoded only once
-// the burst has been quiet this long: a decode begun for each would put a stale one in front
-// of the last. A picture asked for on its own is decoded at once.
-constexpr DWORD kBurstGap = 120;
-constexpr DWORD kBurstQuiet = 80;
 // A thread with nothing to do ends after this long while a picker runs, at once when none does.
 constexpr DWORD kIdleEnd = 2000;
 
@@ -91,17 +86,11 @@ int runningOn(const Pool& pool, const std::string& volume) {
                                           [&](const Running& r) { return r.volume == volume; }));
 }
 
-// Under the lock: whether the lane's pending request may start now; when it must wait out a
-// burst, wait is lowered to the time left.
-bool ready(const Pool& pool, const LaneState& lane, int index, DWORD now, DWORD& wait) {
+// Under the lock: whether the lane's pending request may start now. Every request starts at
+// once, a picture under a held key too: the decode it replaces asks superseded() between its
+// steps and stops, so no stale decode stands in front of the latest.
+bool ready(const Pool& pool, const LaneState& lane, int, DWORD, DWORD&) {
     if (!lane.pending) return false;
-    if (index == laneIndex(Lane::pictures) && lane.lastPost - lane.previousPost < kBurstGap) {
-        const DWORD quiet = now - lane.lastPost;
-        if (quiet < kBurstQuiet) {
-            wait = std::min(wait, kBurstQuiet - quiet);
-            return false;
-        }
-    }
     return runningOn(pool, lane.pending->volume()) < kThreadsPerVolume;
 }
 
