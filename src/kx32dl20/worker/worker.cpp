@@ -33,7 +33,6 @@ struct Running {
 struct LaneState {
     std::unique_ptr<Job> pending;
     std::uint32_t latest = 0;
-    DWORD lastPost = 0, previousPost = 0;  // ticks of the two latest requests
 };
 
 // One worker's state that pool threads reach; guarded by the pool's lock. Freed by whichever
@@ -89,7 +88,7 @@ int runningOn(const Pool& pool, const std::string& volume) {
 // Under the lock: whether the lane's pending request may start now. Every request starts at
 // once, a picture under a held key too: the decode it replaces asks superseded() between its
 // steps and stops, so no stale decode stands in front of the latest.
-bool ready(const Pool& pool, const LaneState& lane, int, DWORD, DWORD&) {
+bool ready(const Pool& pool, const LaneState& lane) {
     if (!lane.pending) return false;
     return runningOn(pool, lane.pending->volume()) < kThreadsPerVolume;
 }
@@ -99,16 +98,16 @@ struct Pick {
     int lane = 0;
 };
 
-Pick nextRunnable(const Pool& pool, DWORD now, DWORD& wait) {
+Pick nextRunnable(const Pool& pool) {
     for (Shared* shared : pool.workers) {
         if (shared->stopped) continue;
         for (int i = 0; i < kLaneCount; ++i)
-            if (ready(pool, shared->lanes[i], i, now, wait)) return Pick{shared, i};
+            if (ready(pool, shared->lanes[i])) return Pick{shared, i};
     }
     return {};
 }
 
-// Requests that a thread could take now or after a burst: what more threads could serve.
+// Requests that a thread could take now: what more threads could serve.
 int demand(const Pool& pool) {
     int count = 0;
     for (const Shared* shared : pool.workers) {
@@ -156,8 +155,7 @@ DWORD WINAPI threadMain(void* parameter) {
     --pool.starting;
     DWORD idleSince = GetTickCount();
     for (;;) {
-        DWORD wait = INFINITE;
-        const Pick pick = nextRunnable(pool, GetTickCount(), wait);
+        const Pick pick = nextRunnable(pool);
         if (pick.shared) {
             Shared& shared = *pick.shared;
             LaneState& lane = shared.lanes[pick.lane];
@@ -187,14 +185,11 @@ DWORD WINAPI threadMain(void* parameter) {
         }
         // No picker left: nothing more will come.
         if (pool.workers.empty()) break;
-        // A request that waits out a burst keeps the thread; one held by its volume is taken by
-        // the thread that frees the volume.
+        // A request held by its volume is taken by the thread that frees the volume.
         const DWORD idleFor = GetTickCount() - idleSince;
-        if (wait == INFINITE && idleFor >= kIdleEnd) break;
+        if (idleFor >= kIdleEnd) break;
         ++pool.idle;
-        SleepConditionVariableSRW(&pool.work, &pool.lock,
-                                  std::min(wait, idleFor < kIdleEnd ? kIdleEnd - idleFor : wait),
-                                  0);
+        SleepConditionVariableSRW(&pool.work, &pool.lock, kIdleEnd - idleFor, 0);
         --pool.idle;
     }
     --pool.threads;
@@ -300,8 +295,6 @@ std::uint32_t Worker::post(Lane laneId, std::unique_ptr<Job> job) {
         Shared::stamp(*job, laneId, generation);
         replaced = std::move(lane.pending);
         lane.pending = std::move(job);
-        lane.previousPost = lane.lastPost;
-        lane.lastPost = GetTickCount();
         serve(pool_);
     }
     return generation;
