@@ -44,6 +44,10 @@ HWND hostWindow = nullptr;
 // The posted ping: lParam is the post's time in milliseconds since the run began; the host's
 // window notes how long the longest one waited.
 constexpr UINT kPostedPing = WM_APP + 1;
+// Posted once the frame shows: when the host's window has it, everything posted before it has
+// been handled, and the start is over.
+constexpr UINT kStartOver = WM_APP + 2;
+std::atomic<bool> startOver{false};
 const Clock::time_point runStart = Clock::now();
 std::atomic<double> postedLongest{0};
 LPARAM nowStamp() { return static_cast<LPARAM>(msBetween(runStart, Clock::now()) * 10); }
@@ -259,9 +263,11 @@ void openRow(const char* what, const std::string& folder, int count, bool folder
     const auto start = Clock::now();
     Picker p{folder + "*.*", "", "", folderList ? "Folders" : ""};
     withPicker(p, [&] {
-        // Up to the first answer after the frame shows: the start.
+        // Up to the first posted message handled after the frame shows: the start.
         waitUntil([] { return pickerFrame() && IsWindowVisible(pickerFrame()); }, 120000);
-        Sleep(20);
+        startOver = false;
+        PostMessageA(hostWindow, kStartOver, 0, 0);
+        waitUntil([] { return startOver.load(); }, 120000);
         startHold = pinger.longest;
         startPosted = pinger.posted();
         pinger.reset();
@@ -306,6 +312,10 @@ void stuckRow(const std::string& stuck, const std::string& other) {
 }
 
 LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kStartOver) {
+        startOver = true;
+        return 0;
+    }
     if (message == kPostedPing) {
         const double waited = (nowStamp() - lParam) / 10.0;
         if (waited > postedLongest) postedLongest = waited;
