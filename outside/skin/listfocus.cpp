@@ -1,6 +1,10 @@
 // The focus cue of list boxes: the caret entry framed in the skin's focus colour while the list
 // has the keyboard focus. The list's own dotted rectangle is drawn by inverting and is hard to
 // see; the frame is painted over it after every message that may have drawn or moved it.
+// A list of 100,000 entries is filled one message an entry, so the subclass costs next to
+// nothing on the messages it does not look at: its record is found in the window's user data
+// (a window property is a server call under Wine), and filling messages are passed straight on
+// (the list paints after a fill, and the frame follows that paint).
 #include <memory>
 
 #include "handles.h"
@@ -15,8 +19,9 @@ constexpr char kListFocusProp[] = "KXSkinListFocus";
 
 struct ListFocus {
     WNDPROC oldProc = nullptr;
-    bool unicode = false;  // the list's procedure takes wide texts: it keeps doing so
-    RECT framed{};         // where the frame was last painted; empty when none shows
+    bool unicode = false;    // the list's procedure takes wide texts: it keeps doing so
+    RECT framed{};           // where the frame was last painted; empty when none shows
+    bool redrawOff = false;  // WM_SETREDRAW FALSE: nothing is drawn until it is back on
 };
 
 // Messages after which a list may have painted its entries or moved its caret.
@@ -41,10 +46,6 @@ bool mayMoveTheCaret(UINT message, WPARAM wParam) {
         case LB_SETCARETINDEX:
         case LB_SETTOPINDEX:
         case LB_SELECTSTRING:
-        case LB_ADDSTRING:
-        case LB_INSERTSTRING:
-        case LB_DELETESTRING:
-        case LB_RESETCONTENT:
             return true;
         case WM_MOUSEMOVE:
             return (wParam & MK_LBUTTON) != 0;  // a drag selects as it goes
@@ -91,7 +92,7 @@ void frameCaret(HWND list, ListFocus& focus) {
 }
 
 LRESULT CALLBACK listFocusProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-    auto* focus = static_cast<ListFocus*>(GetPropA(list, kListFocusProp));
+    auto* focus = reinterpret_cast<ListFocus*>(GetWindowLongPtrA(list, GWLP_USERDATA));
     if (!focus) return DefWindowProcA(list, message, wParam, lParam);
     const WNDPROC old = focus->oldProc;
     const bool unicode = focus->unicode;
@@ -100,12 +101,14 @@ LRESULT CALLBACK listFocusProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
                        : CallWindowProcA(old, list, message, wParam, lParam);
     };
     if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(list, GWLP_USERDATA, 0);
         RemovePropA(list, kListFocusProp);
         delete focus;
         return callOld();
     }
+    if (message == WM_SETREDRAW) focus->redrawOff = wParam == FALSE;
     const LRESULT result = callOld();
-    if (mayMoveTheCaret(message, wParam)) frameCaret(list, *focus);
+    if (!focus->redrawOff && mayMoveTheCaret(message, wParam)) frameCaret(list, *focus);
     return result;
 }
 
@@ -121,7 +124,11 @@ void TQSKINLISTFOCUS(HWND list) {
     focus->oldProc =
         reinterpret_cast<WNDPROC>(focus->unicode ? GetWindowLongPtrW(list, GWLP_WNDPROC)
                                                  : GetWindowLongPtrA(list, GWLP_WNDPROC));
-    if (!focus->oldProc || !SetPropA(list, kListFocusProp, focus.get())) return;
+    // The user data is the application's, and the picker's lists use it for nothing else.
+    if (!focus->oldProc || GetWindowLongPtrA(list, GWLP_USERDATA) != 0 ||
+        !SetPropA(list, kListFocusProp, focus.get()))
+        return;
+    SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(focus.get()));
     const auto proc = reinterpret_cast<LONG_PTR>(&listFocusProc);
     if (focus->unicode)
         SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
