@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -327,6 +328,220 @@ inline double floorOpen(const std::string& folder, int& listed, const char* file
     loopUntilPainted(watch);
     listed = floor.fileCount();
     return watch.ms;
+}
+
+// ---- the bulk floor --------------------------------------------------------------------
+//
+// The least a program must do that reads the folder in bulk while its window is built: a
+// second thread opens the folder and reads it with GetFileInformationByHandleEx
+// (FileIdBothDirectoryInfo, one 256 KB buffer: names, attributes and short names in one pass),
+// splits files and folders and sorts both; the window's thread builds the same window as the
+// floor meanwhile, then adds the names chunk by chunk, letting its queue run between chunks.
+
+constexpr std::size_t kBulkBuffer = 256 * 1024;
+constexpr double kChunkMs = 8;  // the longest the fill holds the window's thread at a time
+
+// Names in one text buffer, each followed by its short name ("" when it has none), each ended
+// by '\0', and where each name starts.
+struct NameBuffer {
+    std::string text;
+    std::vector<std::uint32_t> at;
+    std::size_t nameBytes = 0;  // the names' own, each with its '\0'
+    void add(const char* name, std::size_t length, const char* shortName = "",
+             std::size_t shortLength = 0) {
+        at.push_back(static_cast<std::uint32_t>(text.size()));
+        text.append(name, length).push_back('\0');
+        text.append(shortName, shortLength).push_back('\0');
+        nameBytes += length + 1;
+    }
+    std::size_t size() const { return at.size(); }
+    const char* operator[](std::size_t i) const { return text.data() + at[i]; }
+    const char* shortName(std::size_t i) const {
+        const char* name = (*this)[i];
+        return name + std::strlen(name) + 1;
+    }
+    // Byte order, as the floor's std::sort of strings.
+    void sort() {
+        const char* base = text.data();
+        std::sort(at.begin(), at.end(), [base](std::uint32_t a, std::uint32_t b) {
+            return std::strcmp(base + a, base + b) < 0;
+        });
+    }
+};
+
+struct BulkScan {
+    NameBuffer files;
+    NameBuffer folders;
+    bool bulk = false;  // read in bulk (false: the volume refused it, searched one by one)
+};
+
+// Files pass when fileTail is null or ends their name (a mask "*.JPG" matched in memory).
+inline void keepEntry(BulkScan& scan, const char* name, std::size_t length, const char* shortName,
+                      DWORD attributes, const char* fileTail) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (!(length == 1 && name[0] == '.')) scan.folders.add(name, length);
+    } else if (!fileTail || endsWithNoCase(name, fileTail) ||
+               (*shortName && endsWithNoCase(shortName, fileTail))) {
+        scan.files.add(name, length, shortName, std::strlen(shortName));
+    }
+}
+
+inline BulkScan bulkScan(const std::string& folder, const char* fileTail = nullptr) {
+    BulkScan scan;
+    const HANDLE handle = CreateFileA(folder.c_str(), FILE_LIST_DIRECTORY,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        std::vector<std::uint64_t> buffer(kBulkBuffer / sizeof(std::uint64_t));  // aligned
+        auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+        FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+        char name[2 * MAX_PATH + 2], shortName[32];
+        while (GetFileInformationByHandleEx(handle, request, bytes, kBulkBuffer)) {
+            request = FileIdBothDirectoryInfo;
+            scan.bulk = true;
+            for (std::size_t at = 0; at < kBulkBuffer;) {
+                const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+                const int length = WideCharToMultiByte(CP_ACP, 0, entry->FileName,
+                                                       static_cast<int>(entry->FileNameLength / 2),
+                                                       name, sizeof name - 1, nullptr, nullptr);
+                name[length] = '\0';
+                const int shortLength = WideCharToMultiByte(
+                    CP_ACP, 0, entry->ShortName,
+                    std::min<int>(static_cast<unsigned char>(entry->ShortNameLength), 24) / 2,
+                    shortName, sizeof shortName - 1, nullptr, nullptr);
+                shortName[shortLength] = '\0';
+                keepEntry(scan, name, static_cast<std::size_t>(length), shortName,
+                          entry->FileAttributes, fileTail);
+                if (entry->NextEntryOffset == 0) break;
+                at += entry->NextEntryOffset;
+            }
+        }
+        CloseHandle(handle);
+    }
+    if (!scan.bulk) {
+        scan = BulkScan{};
+        WIN32_FIND_DATAA found{};
+        const HANDLE search = FindFirstFileA((folder + "*.*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                keepEntry(scan, found.cFileName, std::strlen(found.cFileName),
+                          found.cAlternateFileName, found.dwFileAttributes, fileTail);
+            } while (FindNextFileA(search, &found));
+            FindClose(search);
+        }
+    }
+    scan.files.sort();
+    scan.folders.sort();
+    return scan;
+}
+
+// The kept listing's files whose name or short name ends with fileTail (as the system matches
+// a mask "*<tail>"), as a filter change lists them without reading the folder again.
+inline NameBuffer filesEndingWith(const NameBuffer& files, const char* fileTail) {
+    NameBuffer kept;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const char* shortName = files.shortName(i);
+        if (endsWithNoCase(files[i], fileTail) ||
+            (*shortName && endsWithNoCase(shortName, fileTail)))
+            kept.add(files[i], std::strlen(files[i]), shortName, std::strlen(shortName));
+    }
+    return kept;
+}
+
+// The read on a thread of its own, from construction to wait().
+class BulkReader {
+public:
+    BulkReader(std::string folder, const char* fileTail)
+        : folder_(std::move(folder)), tail_(fileTail) {
+        thread_ =
+            CreateThread(nullptr, 64 * 1024, run, this, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (!thread_) run(this);
+    }
+    ~BulkReader() { wait(); }
+    BulkReader(const BulkReader&) = delete;
+    BulkReader& operator=(const BulkReader&) = delete;
+    const BulkScan& wait() {
+        if (thread_) {
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        return scan_;
+    }
+
+private:
+    static DWORD WINAPI run(void* self) {
+        auto& reader = *static_cast<BulkReader*>(self);
+        reader.scan_ = bulkScan(reader.folder_, reader.tail_);
+        return 0;
+    }
+    std::string folder_;
+    const char* tail_;
+    BulkScan scan_;
+    HANDLE thread_ = nullptr;
+};
+
+// Redraw off, storage reserved once, then the names in chunks of at most kChunkMs each with
+// the thread's queue run between them.
+inline void fillListInChunks(HWND list, const NameBuffer& names) {
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    if (names.size())
+        SendMessageA(list, LB_INITSTORAGE, names.size(), static_cast<LPARAM>(names.nameBytes));
+    auto chunkStart = Clock::now();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+        if (i % 256 == 255 && msSince(chunkStart) >= kChunkMs) {
+            pump();
+            chunkStart = Clock::now();
+        }
+    }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
+}
+
+inline void fillFloorInChunks(const FloorWindow& floor, const BulkScan& scan) {
+    fillListInChunks(floor.folders, scan.folders);
+    fillListInChunks(floor.files, scan.files);
+}
+
+// The bulk floor of opening: the read started, the window built meanwhile, the names added
+// once read, shown, until the file list's first paint leaves the queue.
+inline double bulkFloorOpen(const std::string& folder, int& listed,
+                            const char* fileTail = nullptr) {
+    PaintWatch watch;
+    watch.quitOnPaint = false;
+    const PaintHook hook(watch);
+    watch.start = Clock::now();
+    BulkReader reader(folder, fileTail);
+    const FloorWindow floor;
+    fillFloorInChunks(floor, reader.wait());
+    ShowWindow(floor.frame, SW_SHOW);
+    loopUntilPainted(watch);
+    listed = floor.fileCount();
+    return watch.ms;
+}
+
+// ---- child processes ---------------------------------------------------------------------
+
+// Runs this program again with the arguments; its exit code is the answer (-1: not started).
+inline long childAnswer(const std::string& arguments) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string line = "\"";
+    line.append(self).append("\" ").append(arguments);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<long>(code);
 }
 
 }  // namespace benchkit

@@ -1,8 +1,12 @@
-// Opening a picker on big folders, as users run it, beside the floor (benchkit.h) and beside
-// the system's open dialog on the same folder; and the picker with its folder list opened on
-// "*.JPG" in a folder where half the files are pictures, beside the floor's one pass that lists
-// those. Times run from the call until the file list's
-// first WM_PAINT leaves the queue; best of 3. Prints one table.
+// Opening a picker on big folders, as users run it, beside two floors (benchkit.h): today's
+// (one FindFirstFileA pass, then the window) and the bulk floor (the folder read in bulk on a
+// second thread while the window is built, then filled chunk by chunk); and beside the
+// system's open dialog on the same folder. The picker with its folder list opened on "*.JPG"
+// in a folder where half the files are pictures goes beside each floor's pass that lists
+// those. Times run from the call until the file list's first WM_PAINT leaves the queue; best
+// of 3, the floors and pickers taking turns. Prints one table; "met" says which targets hold
+// (<=1.05x the bulk floor everywhere; against today's floor <=1.0x at 1,000 files and fewer,
+// <=0.75x above).
 //
 //   filelist_bench [counts...]     default 1000 10000 100000
 // The folders (kx-bench-<count>: count - 1 files and a marker) are made once under
@@ -25,7 +29,8 @@ namespace {
 using namespace benchkit;
 
 constexpr int kRuns = 3;
-constexpr int kDialogLimit = 10000;  // the system dialog takes minutes above this
+constexpr int kDialogLimit = 10000;   // the system dialog takes minutes above this
+constexpr double kBulkTarget = 1.05;  // the picker against the bulk floor, at every count
 
 // A folder of count empty files, made once; a marker file says it is complete. With pictures,
 // every second file is a picture (photo%06d.JPG, odd numbers) and the rest text files.
@@ -164,20 +169,27 @@ int main(int argc, char** argv) {
     // system's own first-use costs) is not what the best of 3 measures by chance.
     int warm = 0;
     floorOpen(scratchFolder(), warm);
+    bulkFloorOpen(scratchFolder(), warm);
     pickerOpen(kConfigurations[2], scratchFolder(), warm);
 
-    std::printf("%-8s %-14s %9s %9s %7s %7s %9s %9s\n", "files", "picker", "floor ms", "picker ms",
-                "ratio", "target", "dialog ms", "speedup");
+    std::printf("%-8s %-14s %8s %8s %9s %7s %7s %-8s %9s %9s\n", "files", "picker", "floor ms",
+                "bulk ms", "picker ms", "/floor", "/bulk", "met", "dialog ms", "speedup");
     int failures = 0;
     for (const int count : counts) {
         const std::string folder = benchFolder(count);
         const int files = count;  // count - 1 files and the marker
-        std::vector<double> floorRuns;
+        std::vector<double> floorRuns, bulkRuns;
         std::vector<std::vector<double>> pickerRuns(std::size(kConfigurations));
         int listed = 0;
+        auto checkFloor = [](const char* name, int listed, int expected) {
+            if (listed != expected)
+                std::fprintf(stderr, "%s listed %d of %d\n", name, listed, expected);
+        };
         for (int run = 0; run < kRuns; ++run) {
             floorRuns.push_back(floorOpen(folder, listed));
-            if (listed != files) std::fprintf(stderr, "floor listed %d of %d\n", listed, files);
+            checkFloor("floor", listed, files);
+            bulkRuns.push_back(bulkFloorOpen(folder, listed));
+            checkFloor("bulk floor", listed, files);
             for (std::size_t c = 0; c < std::size(kConfigurations); ++c) {
                 pickerRuns[c].push_back(pickerOpen(kConfigurations[c], folder, listed));
                 if (listed != files) {
@@ -189,11 +201,12 @@ int main(int argc, char** argv) {
         // Half of its files are pictures, which the mask lists.
         const std::string pictureFolder = benchFolder(count, true);
         const int pictures = (count - 1) / 2;
-        std::vector<double> pictureFloorRuns, pictureRuns;
+        std::vector<double> pictureFloorRuns, pictureBulkRuns, pictureRuns;
         for (int run = 0; run < kRuns; ++run) {
             pictureFloorRuns.push_back(floorOpen(pictureFolder, listed, kPictureTail));
-            if (listed != pictures)
-                std::fprintf(stderr, "floor listed %d of %d\n", listed, pictures);
+            checkFloor("floor", listed, pictures);
+            pictureBulkRuns.push_back(bulkFloorOpen(pictureFolder, listed, kPictureTail));
+            checkFloor("bulk floor", listed, pictures);
             pictureRuns.push_back(pickerOpen(kPictureMask, pictureFolder, listed, "*.JPG"));
             if (listed != pictures) {
                 std::fprintf(stderr, "picker listed %d of %d\n", listed, pictures);
@@ -205,8 +218,21 @@ int main(int argc, char** argv) {
             dialog = commonDialog(folder, files, listed, 300000.0);
             if (dialog < 0) std::fprintf(stderr, "dialog listed %d of %d\n", listed, files);
         }
-        const double floorMs = best(floorRuns);
         const char* dialogTarget = count <= 1000 ? ">=10x" : ">=20x";
+        const double floorTarget = count <= 1000 ? 1.0 : 0.75;
+        auto printRow = [&](const char* name, double floorMs, double bulkMs, double pickerMs,
+                            const std::string& dialogText, const std::string& speedup) {
+            const bool floorMet = pickerMs >= 0 && floorMs > 0 && pickerMs <= floorTarget * floorMs;
+            const bool bulkMet = pickerMs >= 0 && bulkMs > 0 && pickerMs <= kBulkTarget * bulkMs;
+            const char* met = floorMet && bulkMet ? "both"
+                              : floorMet          ? "floor"
+                              : bulkMet           ? "bulk"
+                                                  : "none";
+            std::printf("%-8d %-14s %8.1f %8.1f %9.1f %7s %7s %-8s %9s %9s\n", files, name, floorMs,
+                        bulkMs, pickerMs, ratioText(pickerMs, floorMs).c_str(),
+                        ratioText(pickerMs, bulkMs).c_str(), met, dialogText.c_str(),
+                        speedup.c_str());
+        };
         for (std::size_t c = 0; c < std::size(kConfigurations); ++c) {
             const double pickerMs = best(pickerRuns[c]);
             const bool full = c + 1 == std::size(kConfigurations);
@@ -216,14 +242,11 @@ int main(int argc, char** argv) {
                 std::snprintf(dialogText, sizeof dialogText, "%.1f", dialog);
                 speedup = ratioText(dialog, pickerMs) + " " + dialogTarget;
             }
-            std::printf("%-8d %-14s %9.1f %9.1f %7s %7s %9s %9s\n", files, kConfigurations[c].name,
-                        floorMs, pickerMs, ratioText(pickerMs, floorMs).c_str(), "<=1.3x",
-                        dialogText, speedup.c_str());
+            printRow(kConfigurations[c].name, best(floorRuns), best(bulkRuns), pickerMs, dialogText,
+                     speedup);
         }
-        const double pictureFloorMs = best(pictureFloorRuns), pictureMs = best(pictureRuns);
-        std::printf("%-8d %-14s %9.1f %9.1f %7s %7s %9s %9s\n", files, kPictureMask.name,
-                    pictureFloorMs, pictureMs, ratioText(pictureMs, pictureFloorMs).c_str(),
-                    "<=1.3x", "-", "-");
+        printRow(kPictureMask.name, best(pictureFloorRuns), best(pictureBulkRuns),
+                 best(pictureRuns), "-", "-");
         std::fflush(stdout);
     }
     return failures ? 1 : 0;

@@ -1,12 +1,14 @@
-// Inside a running picker on big folders, beside the floor (benchkit.h) in one run:
+// Inside a running picker on big folders, beside both floors (benchkit.h) in one run:
 //   - opening a sub-folder of many files by double-click in the folder list, and going back up,
-//     against the floor's fill of each folder;
-//   - a filter change to a mask that passes a tenth of the files, and back to all, against the
-//     floor's listing of the files that pass;
-//   - committed memory per entry after opening the big folder, above the list box's own share
-//     (each measured in a fresh process of its own, so no freed heap is reused).
+//     against each floor's fill of each folder (today's: one FindFirstFileA pass; the bulk
+//     floor: one bulk read, then the names chunk by chunk);
+//   - a filter change to a mask that passes a tenth of the files, and back to all, against
+//     today's floor's listing of the files that pass and the bulk floor's filtering of the
+//     listing it keeps (a program that read the folder in bulk need not read it again).
 // Each action starts once the picker is idle; times run until the file list's next WM_PAINT
-// leaves the queue; best of 3.
+// leaves the queue; best of 3. "met" as in filelist_bench: <=1.05x the bulk floor; against
+// today's floor <=1.0x for a folder of 1,000 entries or fewer, <=0.75x above. The memory of
+// a picker on a big folder is in session_bench.
 //
 //   navigation_bench PARENT_FOLDER BIG_NAME COUNT
 // PARENT_FOLDER holds a few files and the sub-folder BIG_NAME of COUNT entries (tools/bench
@@ -29,6 +31,7 @@ using namespace benchkit;
 
 constexpr int kRuns = 3;
 constexpr char kSubsetMask[] = "*1.txt";
+constexpr char kSubsetTail[] = "1.txt";  // the same mask, matched in memory
 constexpr char kFilters[] = "All files|*.*|Ones|*1.txt|Pictures|*.bmp;*.gif";
 
 // The folder list's entry of a sub-folder, from its name in folderNames (drives come first).
@@ -142,81 +145,31 @@ double floorRefill(Fill&& fill) {
 struct Row {
     explicit Row(const char* label) : name(label) {}
     const char* name;
-    std::vector<double> picker, floor;
-    int pickerListed = 0, floorListed = 0;
+    std::vector<double> picker, floor, bulk;
+    int pickerListed = 0, floorListed = 0, bulkListed = 0;
 };
 
+std::string ratioText(double value, double against) {
+    char text[32] = "-";
+    if (value >= 0 && against > 0) std::snprintf(text, sizeof text, "%.2fx", value / against);
+    return text;
+}
+
 void printRow(const Row& row) {
-    const double p = best(row.picker), f = best(row.floor);
-    char ratio[32] = "-";
-    if (p >= 0 && f > 0) std::snprintf(ratio, sizeof ratio, "%.2fx", p / f);
-    std::printf("%-38s %9.1f %9.1f %7s %7s %9d %9d\n", row.name, f, p, ratio, "<=1.3x",
-                row.floorListed, row.pickerListed);
-}
-
-// ---- memory, each side in a process of its own -------------------------------------------
-
-// The list box's own share: the committed growth of filling the floor's file list with names
-// already in hand.
-DWORD listBoxShareKb(const std::string& folder) {
-    const FolderScan scan = scanOnce(folder, "*.*");
-    const FloorWindow floor;
-    const double before = committedPrivateBytes();
-    fillList(floor.files, scan.files, scan.fileBytes);
-    return static_cast<DWORD>((committedPrivateBytes() - before) / 1024.0);
-}
-
-double gMemoryAtPaint = 0;
-void onMemoryPaint(PaintWatch&) { gMemoryAtPaint = committedPrivateBytes(); }
-
-// The picker's committed growth from the call to its first paint, after one small picker made
-// the process's first-use costs.
-DWORD pickerGrowthKb(const std::string& folder) {
-    Scenario none;
-    runPicker(none, scratchFolder());
-    const double before = committedPrivateBytes();
-    PaintWatch watch;
-    watch.onPaint = onMemoryPaint;
-    const PaintHook hook(watch);
-    kx32dl20::Variable chosen;
-    kx32dl20::Variable name("");
-    KXPICKF(nullptr, kx32dl20::text(folder + "*.*"), kx32dl20::text("bench"),
-            kx32dl20::text(kFilters), kx32dl20::text("Cancel|Open"), kx32dl20::text("Files"),
-            kx32dl20::text("Folders"), kx32dl20::text("Filter"), kx32dl20::text("Preview"),
-            kx32dl20::text("Name"), 0, &chosen.value, &name.value);
-    return static_cast<DWORD>((gMemoryAtPaint - before) / 1024.0);
-}
-
-// Runs this program again with the arguments; its exit code is the answer.
-long childAnswer(const std::string& arguments) {
-    char self[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, self, sizeof self);
-    std::string line = "\"";
-    line.append(self).append("\" ").append(arguments);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process))
-        return -1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<long>(code);
+    const double p = best(row.picker), f = best(row.floor), b = best(row.bulk);
+    const double floorTarget = row.floorListed <= 1000 ? 1.0 : 0.75;
+    const bool floorMet = p >= 0 && f > 0 && p <= floorTarget * f;
+    const bool bulkMet = p >= 0 && b > 0 && p <= 1.05 * b;
+    const char* met = floorMet && bulkMet ? "both" : floorMet ? "floor" : bulkMet ? "bulk" : "none";
+    std::printf("%-38s %8.1f %8.1f %9.1f %7s %7s %-6s %7d %7d %8d\n", row.name, f, b, p,
+                ratioText(p, f).c_str(), ratioText(p, b).c_str(), met, row.floorListed,
+                row.bulkListed, row.pickerListed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    if (argc == 3) {
-        const std::string mode = argv[1];
-        const std::string folder = std::string(argv[2]) + "\\";
-        if (mode == "--share") return static_cast<int>(listBoxShareKb(folder));
-        if (mode == "--growth") return static_cast<int>(pickerGrowthKb(folder));
-    }
     if (argc < 4) {
         std::fprintf(stderr, "usage: navigation_bench PARENT_FOLDER BIG_NAME COUNT\n");
         return 2;
@@ -272,21 +225,39 @@ int main(int argc, char** argv) {
             all.floorListed = floor.fileCount();
         }
         pump();
+        {
+            PaintWatch creation;
+            std::optional<PaintHook> hook(creation);
+            const FloorWindow floor;
+            hook.reset();
+            fillFloorInChunks(floor, bulkScan(parent));
+            ShowWindow(floor.frame, SW_SHOW);
+            pump();
+            BulkScan kept;
+            into.bulk.push_back(floorRefill([&] {
+                kept = bulkScan(big);
+                fillFloorInChunks(floor, kept);
+            }));
+            into.bulkListed = floor.fileCount();
+            back.bulk.push_back(floorRefill([&] { fillFloorInChunks(floor, bulkScan(parent)); }));
+            back.bulkListed = floor.fileCount();
+            fillFloorInChunks(floor, kept);
+            pump();
+            subset.bulk.push_back(floorRefill(
+                [&] { fillListInChunks(floor.files, filesEndingWith(kept.files, kSubsetTail)); }));
+            subset.bulkListed = floor.fileCount();
+            all.bulk.push_back(floorRefill([&] { fillListInChunks(floor.files, kept.files); }));
+            all.bulkListed = floor.fileCount();
+        }
+        pump();
     }
-    std::printf("%-38s %9s %9s %7s %7s %9s %9s\n", "in a running picker", "floor ms", "picker ms",
-                "ratio", "target", "floor n", "picker n");
+    std::printf("%-38s %8s %8s %9s %7s %7s %-6s %7s %7s %8s\n", "in a running picker", "floor ms",
+                "bulk ms", "picker ms", "/floor", "/bulk", "met", "floor n", "bulk n", "picker n");
     for (const Row* row : {&into, &back, &subset, &all}) printRow(*row);
-
-    // No backslash before the closing quote: it would escape it.
-    const std::string quoted = "\"" + parent + bigName + "\"";
-    const long shareKb = childAnswer("--share " + quoted);
-    const long growthKb = childAnswer("--growth " + quoted);
-    const double perEntry = (growthKb - shareKb) * 1024.0 / count;
-    std::printf("%-38s %9ld %9ld %7.1f %7s\n", "memory KB: list box, picker; B/entry", shareKb,
-                growthKb, perEntry, "<=64");
     std::fflush(stdout);
-    const bool complete = into.pickerListed == into.floorListed &&
-                          subset.pickerListed == subset.floorListed && shareKb >= 0 &&
-                          growthKb >= 0;
+    const bool complete = into.floorListed == count && into.pickerListed == into.floorListed &&
+                          into.bulkListed == into.floorListed &&
+                          subset.pickerListed == subset.floorListed &&
+                          subset.bulkListed == subset.floorListed;
     return complete ? 0 : 1;
 }

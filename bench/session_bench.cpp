@@ -4,7 +4,14 @@
 //   - one title-marquee tick and one caption paint on a real picker frame, beside the floor
 //     (a bare window-DC fill and DrawTextA of the same band);
 //   - GDI objects, USER windows and committed memory before, after 10 and after 1,000 pickers
-//     opened on a small folder with folder list, name field and preview, each ended at once.
+//     opened on a small folder with folder list, name field and preview, each ended at once;
+//   - committed private memory (a VirtualQuery walk) of one picker with every control on a
+//     folder of 3 files above the host's, read while it is open once its fill has ended (its
+//     worker threads alive); and per entry at 100,000 files (kx-bench-100000 under
+//     %KX_BENCH_DIR%, when there) against the bulk floor (benchkit.h), a bare window that keeps
+//     its listing and fills the same list, read once its list is first painted. Each figure
+//     comes from a fresh process of its own, this program run again, so no heap freed by an
+//     earlier measure is reused.
 //
 //   session_bench [pickers] [ticks]     default 1000 500
 #include <windows.h>
@@ -402,10 +409,131 @@ PickerRounds measurePendingPickers(int total) {
     return r;
 }
 
+// ---- committed memory of one picker ----------------------------------------------------
+
+constexpr int kBigCount = 100000;
+constexpr long kNoFigure = 0x7FFFFFFF;  // a child's answer when it could not measure
+constexpr int kFillWaitTicks = 3000;    // about 30 s at the 10 ms minimum period
+
+std::string makeThreeFileFolder() {
+    const std::string folder = scratchFolder() + "kx-bench-three\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* name : {"notes.txt", "readme.txt", "zeta.dat"}) {
+        writeFile(folder + name, "some text\r\n");
+    }
+    return folder;
+}
+
+std::string bigFolder() {
+    const std::string folder = scratchFolder() + "kx-bench-" + std::to_string(kBigCount) + "\\";
+    return GetFileAttributesA((folder + "complete.mark").c_str()) != INVALID_FILE_ATTRIBUTES
+               ? folder
+               : std::string();
+}
+
+// What the open picker showed when it was read.
+struct OpenReading {
+    double committed = -1;
+    int threads = 0;
+    int listed = 0;
+};
+OpenReading* gReading = nullptr;
+int gFillWaits = 0;
+
+// Ticks until the picker has ended its fill (no search or decode pending, every name in the
+// list), then reads the process and cancels.
+void readWhenFilled(Script& script) {
+    const PickerSession& s = session();
+    const int listed = static_cast<int>(SendMessageA(s.fileList, LB_GETCOUNT, 0, 0));
+    const bool filled = s.worker && !s.worker->awaitingResult(worker::Lane::lists) &&
+                        !s.worker->awaitingResult(worker::Lane::pictures) && listed > 0 &&
+                        listed == static_cast<int>(s.fileNames.size()) - 1;
+    if (!filled && ++gFillWaits < kFillWaitTicks) {
+        script.ticks = 0;  // ask again on the next tick
+        return;
+    }
+    if (filled && gReading) {
+        gReading->committed = committedPrivateBytes();
+        gReading->threads = kxtest::processThreadCount();
+        gReading->listed = listed;
+    }
+    clickButton(1);
+}
+
+OpenReading openPickerReading(const std::string& folder) {
+    OpenReading reading;
+    gReading = &reading;
+    gFillWaits = 0;
+    Script script;
+    script.action = readWhenFilled;
+    runScripted(script, pickerRequest(folder, "bench"), "name.txt");
+    gReading = nullptr;
+    pump();
+    return reading;
+}
+
+// The child's side. "first": the first picker of the process on the 3 files, above the
+// committed memory before it; "threads": the threads it adds; "later": a picker on the 3 files
+// after one such picker has come and gone; "big": the same on the big folder; "bare-small" and
+// "bare-big": the bulk floor on each, after one bulk floor on the 3 files. Bytes, or kNoFigure.
+long childMemory(const std::string& mode) {
+    const std::string small = makeThreeFileFolder();
+    const bool bare = mode.rfind("bare-", 0) == 0;
+    const std::string folder = mode == "big" || mode == "bare-big" ? bigFolder() : small;
+    if (folder.empty()) return kNoFigure;
+    if (bare) {
+        int listed = 0;
+        bulkFloorOpen(small, listed);
+        pump();
+        const double before = committedPrivateBytes();
+        double atPaint = -1;
+        {
+            PaintWatch watch;
+            watch.quitOnPaint = false;
+            const PaintHook hook(watch);
+            BulkReader reader(folder, nullptr);
+            const FloorWindow floor;
+            const BulkScan& kept = reader.wait();  // kept until the reading
+            fillFloorInChunks(floor, kept);
+            ShowWindow(floor.frame, SW_SHOW);
+            loopUntilPainted(watch);
+            if (floor.fileCount() == static_cast<int>(kept.files.size()) && watch.ms >= 0)
+                atPaint = committedPrivateBytes();
+        }
+        return atPaint < 0 ? kNoFigure : static_cast<long>(atPaint - before);
+    }
+    if (mode != "first" && mode != "threads") openPickerReading(small);
+    const double before = committedPrivateBytes();
+    const int threadsBefore = kxtest::processThreadCount();
+    const OpenReading open = openPickerReading(folder);
+    if (open.committed < 0) return kNoFigure;
+    return mode == "threads" ? open.threads - threadsBefore
+                             : static_cast<long>(open.committed - before);
+}
+
+struct MemoryFigures {
+    long first = kNoFigure, threads = kNoFigure, later = kNoFigure, big = kNoFigure;
+    long bareSmall = kNoFigure, bareBig = kNoFigure;
+};
+
+MemoryFigures measureMemory() {
+    MemoryFigures m;
+    m.first = childAnswer("--memory first");
+    m.threads = childAnswer("--memory threads");
+    m.later = childAnswer("--memory later");
+    if (!bigFolder().empty()) {
+        m.big = childAnswer("--memory big");
+        m.bareSmall = childAnswer("--memory bare-small");
+        m.bareBig = childAnswer("--memory bare-big");
+    }
+    return m;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     LIBMAIN(GetModuleHandleA(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    if (argc == 3 && std::string(argv[1]) == "--memory") return childMemory(argv[2]);
     const int pickers = argc > 1 ? std::max(10, std::atoi(argv[1])) : 1000;
     const int ticks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
 
@@ -420,6 +548,7 @@ int main(int argc, char** argv) {
 
     const PickerRounds rounds = measurePickers(pickers);
     const PickerRounds pending = measurePendingPickers(pickers);
+    const MemoryFigures memory = measureMemory();
 
     auto ratio = [](double value, double floor) {
         char text[32];
@@ -480,6 +609,41 @@ int main(int argc, char** argv) {
     if (pending.stuck || pending.wrongButton) {
         std::printf("%-44s %12d %12d\n", "  pickers ended by watchdog / wrong button",
                     pending.stuck, pending.wrongButton);
+    }
+
+    // Committed memory: KB above the host's, and bytes per entry.
+    auto known = [](long bytes) { return bytes != kNoFigure && bytes != -1; };
+    auto kbText = [&](long bytes) {
+        char text[32] = "-";
+        if (known(bytes)) std::snprintf(text, sizeof text, "%.0f", bytes / 1024.0);
+        return std::string(text);
+    };
+    auto metText = [&](bool figure, bool met) { return figure ? (met ? "yes" : "no") : "-"; };
+    std::printf("%-44s %12s %12s %12s\n", "committed memory, picker on 3 files (KB)", "above host",
+                "target", "met");
+    std::printf("%-44s %12s %12s %12s\n", "  the process's first picker",
+                kbText(memory.first).c_str(), "<=1024",
+                metText(known(memory.first), memory.first <= 1024 * 1024));
+    std::printf("%-44s %12s %12s %12s\n", "  a later picker", kbText(memory.later).c_str(),
+                "<=1024", metText(known(memory.later), memory.later <= 1024 * 1024));
+    std::printf("%-44s %12s\n", "  threads it adds while open",
+                memory.threads == kNoFigure ? "-" : std::to_string(memory.threads).c_str());
+    std::printf("%-44s %12s %12s %12s %12s\n", "committed memory, 100000 files", "picker", "bare",
+                "above bare", "target");
+    const bool bigKnown = known(memory.big) && known(memory.later) && known(memory.bareBig) &&
+                          known(memory.bareSmall);
+    std::printf("%-44s %12s %12s\n", "  KB above the host's", kbText(memory.big).c_str(),
+                kbText(memory.bareBig).c_str());
+    if (bigKnown) {
+        // Per entry: above the same program on the 3 files, so what each adds for the entries.
+        const double entries = kBigCount - 3;
+        const double picker = (memory.big - memory.later) / entries;
+        const double bare = (memory.bareBig - memory.bareSmall) / entries;
+        std::printf("%-44s %12.1f %12.1f %12.1f %12s %s\n", "  bytes per entry", picker, bare,
+                    picker - bare, "<=64", picker - bare <= 64 ? "met" : "not met");
+        std::printf("%-44s %12.1f %12.1f\n", "  bytes per entry, whole growth",
+                    memory.big / static_cast<double>(kBigCount),
+                    memory.bareBig / static_cast<double>(kBigCount));
     }
     std::fflush(stdout);
     const bool failed = rounds.stuck || rounds.wrongButton || pending.stuck || pending.wrongButton;
