@@ -119,4 +119,12 @@ inline HWND dllFrame() { return FindWindowA("MURDLG", nullptr); }
 inline HWND dllFileList() { return GetDlgItem(dllFrame(), KXPICK_ID_FILE_LIST); }
 inline HWND dllFolderList() { return GetDlgItem(dllFrame(), KXPICK_ID_FOLDER_LIST); }
 
+// Chooses filter entry item of the running picker, as a user's choice in the box does.
+inline void dllChooseFilter(int item) {
+    HWND combo = GetDlgItem(dllFrame(), KXPICK_ID_FILTER_COMBO);
+    SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageA(dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
 }  // namespace dllhost

@@ -56,14 +56,7 @@ protected:
     std::string pickKey(const std::string& folder, const std::string& index,
                         std::function<void()> inside, int entry) {
         PickerScript script;
-        script
-            .then([] {
-                HWND combo = GetDlgItem(dllhost::dllFrame(), KXPICK_ID_FILTER_COMBO);
-                SendMessageA(combo, CB_SETCURSEL, 1, 0);
-                SendMessageA(dllhost::dllFrame(), WM_COMMAND,
-                             MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
-                             reinterpret_cast<LPARAM>(combo));
-            })
+        script.then([] { dllhost::dllChooseFilter(1); })
             .then(std::move(inside))
             .selectEntry(dllhost::dllFileList, entry)
             .then([] {

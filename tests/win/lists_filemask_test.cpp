@@ -215,13 +215,7 @@ TEST_F(SpacedFilterTest, SpacesAroundEveryPatternAreDropped) {
     std::vector<std::string> all, spaced;
     PickerScript script;
     script.then([&] { all = kxtest::listTexts(dllhost::dllFileList()); })
-        .then([] {
-            HWND combo = GetDlgItem(dllhost::dllFrame(), KXPICK_ID_FILTER_COMBO);
-            SendMessageA(combo, CB_SETCURSEL, 1, 0);
-            SendMessageA(dllhost::dllFrame(), WM_COMMAND,
-                         MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
-                         reinterpret_cast<LPARAM>(combo));
-        })
+        .then([] { dllhost::dllChooseFilter(1); })
         .then([&] { spaced = kxtest::listTexts(dllhost::dllFileList()); })
         .selectEntry(dllhost::dllFileList, 0)
         .then([] {

@@ -264,12 +264,7 @@ TEST_F(PickerCommandsTest, MultiSelectJoinsEverySelectedPath) {
     EXPECT_EQ(settings::pickMulti(0), 0) << "the request was consumed";
 }
 
-void chooseFilter(int item) {
-    auto& s = session();
-    SendMessageA(s.filterCombo, CB_SETCURSEL, item, 0);
-    SendMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(3, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(s.filterCombo));
-}
+using kxtest::chooseFilter;
 
 TEST_F(PickerCommandsTest, FilterChangeRefillsUnlessTheEntryIsInForce) {
     const auto mixed = kxtest::makeFolder("mixed", {"a.txt", "b.jpg"});

@@ -27,12 +27,7 @@ int crossPixels() {
     return shot.count(RECT{0, 0, shot.width(), shot.height()}, kCross);
 }
 
-void chooseFilter(int item) {
-    const auto& s = session();
-    SendMessageA(s.filterCombo, CB_SETCURSEL, item, 0);
-    SendMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(3, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(s.filterCombo));
-}
+using kxtest::chooseFilter;
 
 // The parent entry of the folder list: with no folder above it, opening it refills nothing.
 void openParentEntry() {

@@ -15,6 +15,7 @@
 
 #include "dll_host.h"
 #include "kx32dl20.h"
+#include "listframe.h"
 
 namespace {
 
@@ -188,13 +189,6 @@ int32_t runSteps(const std::function<int32_t()>& pick, Steps steps) {
     return result;
 }
 
-void hostChoosesFilter(int item) {
-    HWND combo = GetDlgItem(dllhost::dllFrame(), KXPICK_ID_FILTER_COMBO);
-    SendMessageA(combo, CB_SETCURSEL, item, 0);
-    SendMessageA(dllhost::dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(combo));
-}
-
 void hostSelectsFile(int index) {
     HWND list = dllhost::dllFileList();
     SendMessageA(list, LB_SETCURSEL, index, 0);
@@ -206,18 +200,6 @@ void hostPresses(int button) {
     HWND frame = dllhost::dllFrame();
     PostMessageA(frame, WM_COMMAND, MAKEWPARAM(KXPICK_ID_BUTTON_BASE + button, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(frame, KXPICK_ID_BUTTON_BASE + button)));
-}
-
-std::vector<std::string> hostReadsFiles() {
-    std::vector<std::string> names;
-    HWND list = dllhost::dllFileList();
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[MAX_PATH] = {};
-        SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-        names.emplace_back(text);
-    }
-    return names;
 }
 
 // A file hidden after the picker listed its folder, then a filter change: the file is gone
@@ -232,11 +214,11 @@ TEST_F(WorkerHostTest, AFilterChangeAfterAFileIsHiddenReturnsAFileThatIsThere) {
         {100,
          [&] {
              SetFileAttributesA((folder + "a.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
-             hostChoosesFilter(1);
+             dllhost::dllChooseFilter(1);
          }},
         {400,
          [&] {
-             after = hostReadsFiles();
+             after = kxtest::listTexts(dllhost::dllFileList());
              hostSelectsFile(0);
          }},
         {50, [] { hostPresses(2); }},

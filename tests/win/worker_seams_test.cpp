@@ -35,12 +35,7 @@ bool opens(const std::string& path) {
     return !path.empty() && GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void chooseFilter(int item) {
-    auto& s = session();
-    SendMessageA(s.filterCombo, CB_SETCURSEL, item, 0);
-    SendMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(3, CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(s.filterCombo));
-}
+using kxtest::chooseFilter;
 
 void selectFile(int index) {
     auto& s = session();

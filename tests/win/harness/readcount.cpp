@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "importslots.h"
+
 namespace kxtest {
 namespace {
 
@@ -29,41 +31,23 @@ BOOL WINAPI countedReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read
     return ok;
 }
 
-void store(void** slot, void* value) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
 }  // namespace
 
 ReadCounter::ReadCounter(HMODULE module) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return;
     void* target = realReadFile();
-    for (auto* entry =
-             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         entry->Name && !slot_; ++entry) {
-        for (auto** slot = reinterpret_cast<void**>(base + entry->FirstThunk); *slot; ++slot) {
-            if (*slot != target) continue;
-            slot_ = slot;
-            original_ = *slot;
-            store(slot, reinterpret_cast<void*>(&countedReadFile));
-            break;
-        }
-    }
+    forEachImportSlot(module, [&](void** slot) {
+        if (*slot != target) return true;
+        slot_ = slot;
+        original_ = *slot;
+        storeImportSlot(slot, reinterpret_cast<void*>(&countedReadFile));
+        return false;
+    });
     reset();
 }
 
 ReadCounter::~ReadCounter() {
     open();
-    if (slot_) store(slot_, original_);
+    if (slot_) storeImportSlot(slot_, original_);
 }
 
 std::uint64_t ReadCounter::bytes() const { return bytesRead.load(); }

@@ -150,6 +150,13 @@ HWND fileList() { return session().fileList; }
 HWND folderList() { return session().folderList; }
 HWND frameWindow() { return session().frameWindow; }
 
+void chooseFilter(int item) {
+    const auto& s = session();
+    SendMessageA(s.filterCombo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(s.filterComboId, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(s.filterCombo));
+}
+
 std::string className(HWND window) {
     char name[64] = {};
     GetClassNameA(window, name, sizeof name);

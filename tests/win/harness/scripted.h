@@ -53,6 +53,9 @@ HWND fileList();
 HWND folderList();
 HWND frameWindow();
 
+// Chooses filter entry item of the running picker, as a user's choice in the box does.
+void chooseFilter(int item);
+
 std::string className(HWND window);
 // The window's rectangle in the frame's client coordinates (left, top, width, height).
 RECT clientBox(HWND window);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "importslots.h"
+
 namespace kxtest {
 namespace {
 
@@ -63,8 +65,7 @@ const Hook kHooks[] = {
     {"FindFirstFileW", reinterpret_cast<void*>(&countedFindFirstFileW)},
     {"FindFirstFileExA", reinterpret_cast<void*>(&countedFindFirstFileExA)},
     {"FindFirstFileExW", reinterpret_cast<void*>(&countedFindFirstFileExW)},
-    {"GetFileInformationByHandleEx",
-     reinterpret_cast<void*>(&countedGetFileInformationByHandleEx)},
+    {"GetFileInformationByHandleEx", reinterpret_cast<void*>(&countedGetFileInformationByHandleEx)},
 };
 
 // The wrapper for an import slot that holds one of the search calls, or null.
@@ -76,38 +77,21 @@ void* wrapperFor(void* target) {
     return nullptr;
 }
 
-void store(void** slot, void* value) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return;
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-}
-
 }  // namespace
 
 SearchCounter::SearchCounter(HMODULE module) {
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return;
-    for (auto* entry =
-             reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         entry->Name; ++entry) {
-        for (auto** slot = reinterpret_cast<void**>(base + entry->FirstThunk); *slot; ++slot) {
-            if (void* wrapper = wrapperFor(*slot)) {
-                slots_.push_back({slot, *slot});
-                store(slot, wrapper);
-            }
+    forEachImportSlot(module, [&](void** slot) {
+        if (void* wrapper = wrapperFor(*slot)) {
+            slots_.push_back({slot, *slot});
+            storeImportSlot(slot, wrapper);
         }
-    }
+        return true;
+    });
     reset();
 }
 
 SearchCounter::~SearchCounter() {
-    for (const Slot& slot : slots_) store(slot.address, slot.original);
+    for (const Slot& slot : slots_) storeImportSlot(slot.address, slot.original);
 }
 
 long SearchCounter::count() const { return searches.load(); }
