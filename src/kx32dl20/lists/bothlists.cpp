@@ -51,7 +51,7 @@ public:
         if (!request_.indexFile.empty()) {
             reads(request_.indexFile);
         } else {
-            reads(request_.folders ? request_.folderPattern.substr(0, folderCut())
+            reads(request_.folders ? lists::patternFolder(request_.folderPattern)
                                    : request_.settings.folder);
         }
     }
@@ -124,11 +124,6 @@ public:
     }
 
 private:
-    size_t folderCut() const {
-        const size_t cut = request_.folderPattern.find_last_of("\\/:");
-        return cut == std::string::npos ? 0 : cut + 1;
-    }
-
     // The last search of the folder, listed while the new one runs.
     void listKnownFirst() {
         ListRequest early = request_;

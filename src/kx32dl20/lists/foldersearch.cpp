@@ -11,12 +11,6 @@
 namespace lists {
 namespace {
 
-// The folder a search pattern searches, its separator kept; empty for the working folder.
-std::string patternFolder(const std::string& pattern) {
-    const size_t cut = pattern.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
-}
-
 // Asking costs a lock: the search asks every so many entries.
 constexpr std::size_t kEntriesBetweenStopChecks = 256;
 // One read of the folder's entries in bulk fills this much: a few calls for a big folder, where
@@ -25,8 +19,7 @@ constexpr std::size_t kBulkBuffer = 256 * 1024;
 
 // A pattern for every entry: the folder's names can then be read in bulk, unfiltered.
 bool everyEntry(const std::string& pattern) {
-    const size_t cut = pattern.find_last_of("\\/:");
-    const std::string name = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+    const std::string name = pattern.substr(patternFolder(pattern).size());
     return name == "*.*" || name == "*";
 }
 
@@ -65,6 +58,11 @@ bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
 }
 
 }  // namespace
+
+std::string patternFolder(const std::string& pattern) {
+    const size_t cut = pattern.find_last_of("\\/:");
+    return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
+}
 
 FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& stop) {
     FolderScan scan;

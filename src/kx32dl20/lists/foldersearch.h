@@ -15,6 +15,8 @@ struct FolderScan {
     std::string pattern;
     FoundEntries entries;
 };
+// The folder a search pattern searches, its separator kept; empty for the working folder.
+std::string patternFolder(const std::string& pattern);
 // Searches pattern (a folder and a mask). A pattern of more than 255 characters or holding a
 // zero byte is not searched: a cut pattern names another folder or mask. stop, when given, is
 // asked now and then; once it says true the search ends early (its result is for nobody).

@@ -113,8 +113,7 @@ int demand(const Pool& pool) {
     for (const Shared* shared : pool.workers) {
         if (shared->stopped) continue;
         for (const LaneState& lane : shared->lanes)
-            if (lane.pending && runningOn(pool, lane.pending->volume()) < kThreadsPerVolume)
-                ++count;
+            if (ready(pool, lane)) ++count;
     }
     return count;
 }
