@@ -36,6 +36,35 @@ bool fileExtensionAccepted(std::string_view name, std::string_view excludedExten
     return accepted;
 }
 
+std::wstring fileListUpcase(std::wstring_view text, const UpcaseTable& upcase) {
+    std::wstring out(text);
+    for (wchar_t& c : out) c = static_cast<wchar_t>(upcase[static_cast<char16_t>(c)]);
+    return out;
+}
+
+bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedUpper,
+                           std::wstring_view includedUpper, const UpcaseTable& upcase) {
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring_view::npos) return includedUpper.empty();
+    std::wstring probe = fileListUpcase(name.substr(dot), upcase);
+    probe += L'|';
+    bool accepted = true;
+    if (!excludedUpper.empty() && excludedUpper.find(probe) != std::wstring_view::npos)
+        accepted = false;
+    if (!includedUpper.empty()) accepted = includedUpper.find(probe) != std::wstring_view::npos;
+    return accepted;
+}
+
+bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& upcase) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = upcase[static_cast<char16_t>(a[i])];
+        const char16_t y = upcase[static_cast<char16_t>(b[i])];
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
 namespace {
 
 // File names fold only the ASCII letters; the code page's accented pairs compare as they are.

@@ -246,10 +246,11 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const lists::FoundEntries named =
-            lists::nameEntries("", {lists::WideEntry{row.found, row.shortName, 0}});
+            lists::nameEntries(L"", {lists::WideEntry{row.found, row.shortName, 0}}, false);
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
         if (row.listed) {
-            EXPECT_EQ(named[0].name, row.ansi);
+            EXPECT_EQ(kxtest::narrow(named[0].givenName()), row.ansi);
+            EXPECT_EQ(named[0].name, row.found) << "the entry keeps its own name";
         }
     }
 }

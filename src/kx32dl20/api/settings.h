@@ -13,6 +13,11 @@ void pickLastFile(std::string& text, std::int32_t setFlag);
 void filterChoice(std::string& text, std::int32_t setFlag);
 void pickFilter(std::string& text, std::int32_t setFlag);
 void useFilter(std::string& text, std::int32_t setFlag);
+void pickInFile(std::wstring& text, std::int32_t setFlag);
+void pickLastFile(std::wstring& text, std::int32_t setFlag);
+void filterChoice(std::wstring& text, std::int32_t setFlag);
+void pickFilter(std::wstring& text, std::int32_t setFlag);
+void useFilter(std::wstring& text, std::int32_t setFlag);
 std::int32_t pickMulti(std::int32_t value);
 std::int32_t notIconise(std::int32_t value);
 

@@ -32,4 +32,10 @@ std::optional<std::string> readVariable(const BSTR* variable);
 // A null BSTR* is ignored; when no new BSTR can be had the variable keeps its old value.
 void writeVariable(BSTR* variable, const std::string& text) noexcept;
 
+// The wide exports' texts: UTF-16 BSTRs whose length is SysStringLen. A by-value text stays the
+// caller's (COM's [in]); a variable is [in, out].
+std::wstring wideText(BSTR value);
+std::optional<std::wstring> readWideVariable(const BSTR* variable);
+void writeWideVariable(BSTR* variable, const std::wstring& text) noexcept;
+
 }  // namespace bstr

@@ -4,6 +4,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepagenames.h"
 #include "core/session.h"
 #include "lists/folderlist.h"
 #include "lists/foldersearch.h"
@@ -85,14 +86,17 @@ void startLibrary() {
 
 void fillFolderListAlone() {
     fillFolderListFrom(
-        lists::listFolders(lists::scanFolder(session().searchMask), activeCaseMap()));
+        lists::listFolders(lists::scanFolder(session().searchMask, false), &activeWideCaseMap(),
+                           *codePageNames().upcase));
 }
 
 void resetPickerForTest() {
     startLibrary();
     resetPickerSession(nullptr);
-    for (auto set : {settings::pickInFile, settings::pickLastFile, settings::filterChoice,
-                     settings::pickFilter, settings::useFilter}) {
+    using TextSetting = void (*)(std::string&, std::int32_t);
+    for (TextSetting set : {TextSetting(settings::pickInFile), TextSetting(settings::pickLastFile),
+                            TextSetting(settings::filterChoice), TextSetting(settings::pickFilter),
+                            TextSetting(settings::useFilter)}) {
         std::string empty;
         set(empty, 1);
     }
