@@ -36,22 +36,24 @@ bool fileExtensionAccepted(std::string_view name, std::string_view excludedExten
     return accepted;
 }
 
-std::wstring fileListUpcase(std::wstring_view text, const UpcaseTable& upcase) {
-    std::wstring out(text);
-    for (wchar_t& c : out) c = static_cast<wchar_t>(upcase[static_cast<char16_t>(c)]);
-    return out;
-}
-
-bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedUpper,
-                           std::wstring_view includedUpper, const UpcaseTable& upcase) {
+bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExtensions,
+                           std::wstring_view includedExtensions, const WideCaseMap* cases,
+                           const UpcaseTable& upcase) {
     const std::size_t dot = name.rfind(L'.');
-    if (dot == std::wstring_view::npos) return includedUpper.empty();
-    std::wstring probe = fileListUpcase(name.substr(dot), upcase);
+    if (dot == std::wstring_view::npos) return includedExtensions.empty();
+    std::wstring probe(name.substr(dot));
+    if (cases) {
+        upperCaseInPlace(probe, *cases);
+    } else {
+        for (wchar_t& c : probe) c = static_cast<wchar_t>(upcase[static_cast<char16_t>(c)]);
+    }
     probe += L'|';
     bool accepted = true;
-    if (!excludedUpper.empty() && excludedUpper.find(probe) != std::wstring_view::npos)
+    if (!excludedExtensions.empty() && excludedExtensions.find(probe) != std::wstring_view::npos)
         accepted = false;
-    if (!includedUpper.empty()) accepted = includedUpper.find(probe) != std::wstring_view::npos;
+    // A set include list decides alone.
+    if (!includedExtensions.empty())
+        accepted = includedExtensions.find(probe) != std::wstring_view::npos;
     return accepted;
 }
 

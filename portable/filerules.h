@@ -18,11 +18,11 @@ bool fileAttributesAccepted(std::uint32_t attributes);
 bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
                            std::string_view includedExtensions, const CaseMap& cases);
 
-// The same for a wide name; both lists upper-cased by upcase (as fileListUpcase leaves them).
-bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedUpper,
-                           std::wstring_view includedUpper, const UpcaseTable& upcase);
-// A list upper-cased unit by unit, as wide names are compared.
-std::wstring fileListUpcase(std::wstring_view text, const UpcaseTable& upcase);
+// The same for a wide name, its extension upper-cased by the code page's rule (cases) or, with
+// no rule given, by the table the file system compares names by.
+bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExtensions,
+                           std::wstring_view includedExtensions, const WideCaseMap* cases,
+                           const UpcaseTable& upcase);
 // Wide names: ordinal, ignoring case as the file system does (each unit upper-cased by the
 // table); a prefix sorts first.
 bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& upcase);

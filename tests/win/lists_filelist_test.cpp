@@ -242,10 +242,11 @@ TEST_F(FileListTest, LongNamesAreListedWhileThePathFitsAndWidenTheExtent) {
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0], "a.txt");
     EXPECT_EQ(listed[1], longName);
-    EXPECT_EQ(extent(), kxtest::textWidth(s_font(), longName));
+    EXPECT_EQ(listed[2], tooLong) << "shown by its own name";
+    EXPECT_GE(extent(), kxtest::textWidth(s_font(), longName));
     EXPECT_GT(extent(), 184);
-    // The path past MAX_PATH is listed under its short form, which opens it.
-    const std::string shortForm = listed[2];
+    // The path past MAX_PATH is given under its short form, which opens it.
+    const std::string shortForm = kxtest::narrow(lists::givenFileName(session(), 3));
     EXPECT_LT(shortForm.size(), 13u) << shortForm;
     const HANDLE file = CreateFileA((dir.path() + shortForm).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr);

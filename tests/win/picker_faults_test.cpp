@@ -93,7 +93,7 @@ TEST_F(PickerFaultsTest, FrameThatCannotBeCreatedReturnsAtOnce) {
     EXPECT_EQ(session().pickerThread, 0);
 }
 
-// GetMessageA as the library calls it, through this program's import table, so a test can make
+// GetMessageW as the library calls it, through this program's import table, so a test can make
 // it fail. After arming, it answers -1 up to a cap (a loop that goes on would otherwise spin for
 // ever), then passes on again.
 using GetMessageFn = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
@@ -110,7 +110,7 @@ BOOL WINAPI failingGetMessage(LPMSG message, HWND window, UINT first, UINT last)
     return realGetMessage(message, window, first, last);
 }
 
-// Replaces user32's GetMessageA in this program's import table; returns the old entry's address.
+// Replaces user32's GetMessageW in this program's import table; returns the old entry's address.
 void** importEntry(const char* dll, const char* function) {
     auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
     const auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -141,7 +141,7 @@ void patch(void** slot, void* value) {
 }
 
 TEST_F(PickerFaultsTest, FailingMessageLoopEndsWithANormalTeardown) {
-    void** slot = importEntry("user32.dll", "GetMessageA");
+    void** slot = importEntry("user32.dll", "GetMessageW");
     ASSERT_NE(slot, nullptr);
     realGetMessage = reinterpret_cast<GetMessageFn>(*slot);
     patch(slot, reinterpret_cast<void*>(failingGetMessage));

@@ -27,3 +27,20 @@ std::string toCodePage(std::wstring_view text) {
 bool codePageCarries(std::wstring_view text) {
     return fromCodePage(toCodePage(text)) == text;
 }
+
+CodePageKeys::CodePageKeys(const kx::NameList& names) {
+    starts_.reserve(names.size() + 1);
+    bytes_.reserve(names.units() + names.size());
+    starts_.push_back(0);
+    char buffer[4 * MAX_PATH];
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::wstring_view name = names[k];
+        const int n = name.empty() || name.size() > MAX_PATH
+                          ? 0
+                          : WideCharToMultiByte(CP_ACP, 0, name.data(),
+                                                static_cast<int>(name.size()), buffer,
+                                                sizeof buffer, nullptr, nullptr);
+        bytes_.append(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    }
+}

@@ -294,8 +294,13 @@ FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry
         // host, as the name given; one the host could not use is dropped.
         const bool usable = windowsCanHold(wide.shortName) && wide.shortName.size() <= 12 &&
                             (wideHost || codePageCarriesName(wide.shortName));
-        named.add(wide.name, usable ? std::wstring_view(wide.shortName) : std::wstring_view(),
-                  wide.attributes, *given);
+        const std::wstring_view shortName =
+            usable ? std::wstring_view(wide.shortName) : std::wstring_view();
+        // A name no Windows volume could hold (path syntax in it) is no name to show either:
+        // such an entry shows the short name it is given.
+        const bool heldName = windowsCanHold(wide.name);
+        named.add(heldName ? std::wstring_view(wide.name) : shortName, shortName, wide.attributes,
+                  *given);
     }
     named.shrink();
     return named;

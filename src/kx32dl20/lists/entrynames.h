@@ -24,7 +24,9 @@ enum class Given : std::uint8_t {
 
 // An entry as one search found it; a view into FoundEntries.
 struct FoundEntry {
-    std::wstring_view name;       // its own name, as the file system holds it
+    // Its own name, as the file system holds it; its short name when its own holds path
+    // syntax (only the code-page host lists such an entry, by its short name).
+    std::wstring_view name;
     std::wstring_view shortName;  // empty when the volume gave none
     DWORD attributes = 0;
     Given given = Given::name;

@@ -11,6 +11,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "core/codepagenames.h"
 #include "namelist.h"
 #include "core/session.h"
@@ -68,8 +69,6 @@ FileListSettings fileListSettings() {
     settings.upcase = codePageNames().upcase;
     settings::pickFilter(settings.excluded, 0);
     settings::useFilter(settings.included, 0);
-    settings.excluded = kx::fileListUpcase(settings.excluded, *settings.upcase);
-    settings.included = kx::fileListUpcase(settings.included, *settings.upcase);
     settings.nameMode2 = s.nameMode == 2;
     settings.wideHost = s.wideHost;
     TQSPLITN(s.fileMask, settings.folder, settings.mask);
@@ -87,17 +86,29 @@ std::u16string_view units(std::wstring_view text) {
 // and a.jpg both list as "a") in the order of their extensions, so each listing of a folder
 // gives them the same places.
 void sortListing(FileListing& listing, const FileListSettings& settings) {
-    const kx::UpcaseTable& upcase = *settings.upcase;
     const kx::NameList& names = listing.names;
     const kx::NameList& extensions = listing.extensions;
     const bool withExtensions = settings.nameMode2;
     std::vector<std::uint32_t> sorted(names.size() - 1);
     std::iota(sorted.begin(), sorted.end(), 1u);
-    std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-        if (kx::wideNameLess(names[a], names[b], upcase)) return true;
-        if (!withExtensions || kx::wideNameLess(names[b], names[a], upcase)) return false;
-        return kx::wideNameLess(extensions[a], extensions[b], upcase);
-    });
+    const auto sortBy = [&](auto less, const auto& nameKeys, const auto& extensionKeys) {
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (less(nameKeys[a], nameKeys[b])) return true;
+            if (!withExtensions || less(nameKeys[b], nameKeys[a])) return false;
+            return less(extensionKeys[a], extensionKeys[b]);
+        });
+    };
+    if (settings.wideHost) {
+        const kx::UpcaseTable& upcase = *settings.upcase;
+        sortBy([&](std::wstring_view a,
+                   std::wstring_view b) { return kx::wideNameLess(a, b, upcase); },
+               names, extensions);
+    } else {
+        // The code-page host's order is its bytes' order, as it always was.
+        const CodePageKeys nameKeys(names);
+        const CodePageKeys extensionKeys(withExtensions ? extensions : kx::NameList());
+        sortBy(&kx::fileNameLess, nameKeys, extensionKeys);
+    }
     if (withExtensions) listing.extensions = extensions.permuted(sorted);
     listing.names = names.permuted(sorted);
     kx::permuteAliases(listing.aliases, sorted);
@@ -117,6 +128,7 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
         if (!kx::fileAttributesAccepted(entry.attributes)) continue;
         if (!mask.matches(units(name), units(entry.shortName))) continue;
         if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included,
+                                       settings.wideHost ? nullptr : &settings.cases,
                                        *settings.upcase))
             continue;
         const std::uint32_t element = static_cast<std::uint32_t>(listing.names.size());

@@ -21,7 +21,7 @@ namespace lists {
 // What decides which found files are listed and how, taken on the UI thread when the search is
 // asked for, so the search itself reads no setting.
 struct FileListSettings {
-    std::wstring excluded;  // the host's extension lists, normalised and upper-cased
+    std::wstring excluded;  // the host's extension lists, normalised
     std::wstring included;
     std::wstring folder;  // the file mask's folder, separator kept: every entry's path starts so
     std::wstring mask;    // the file mask's name: one pattern or several separated by ";"

@@ -3,6 +3,7 @@
 #include "lists/folderlist.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "casemap.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "core/dpi.h"
@@ -75,10 +77,24 @@ FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
         }
         listing.names.push_back(shown);
     }
-    const std::vector<std::uint32_t> order =
-        kx::sortedOrder(listing.names, [&](std::wstring_view a, std::wstring_view b) {
-            return cases ? a < b : kx::wideNameLess(a, b, upcase);
+    std::vector<std::uint32_t> order;
+    if (cases) {
+        // The code-page host's order is its bytes' order, as it always was.
+        const CodePageKeys keys(listing.names);
+        order.resize(listing.names.size() - 1);
+        std::iota(order.begin(), order.end(), 1u);
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view x = keys[a], y = keys[b];
+            return std::lexicographical_compare(
+                x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+                    return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+                });
         });
+    } else {
+        order = kx::sortedOrder(listing.names, [&](std::wstring_view a, std::wstring_view b) {
+            return kx::wideNameLess(a, b, upcase);
+        });
+    }
     listing.names = listing.names.permuted(order);
     kx::permuteAliases(listing.aliases, order);
     listing.drives = KXDSKLIST();

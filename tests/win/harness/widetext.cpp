@@ -31,4 +31,18 @@ std::string narrow(std::wstring_view text) { return toBytes(CP_ACP, text); }
 std::string utf8(std::wstring_view text) { return toBytes(CP_UTF8, text); }
 std::wstring fromUtf8(std::string_view bytes) { return toWide(CP_UTF8, bytes); }
 
+std::vector<std::wstring> listTextsWide(HWND list) {
+    std::vector<std::wstring> texts;
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::wstring text(static_cast<size_t>(length < 0 ? 0 : length) + 1, L'\0');
+        const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                                            reinterpret_cast<LPARAM>(text.data()));
+        text.resize(copied < 0 ? 0 : static_cast<size_t>(copied));
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
 }  // namespace kxtest

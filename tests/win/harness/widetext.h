@@ -20,6 +20,9 @@ inline std::u16string utf16(std::wstring_view text) {
     return std::u16string(reinterpret_cast<const char16_t*>(text.data()), text.size());
 }
 
+// Every entry of a list box, read as a wide host reads it.
+std::vector<std::wstring> listTextsWide(HWND list);
+
 // Every name of a list (element 0, the empty one, included) in the code page's bytes.
 inline std::vector<std::string> names(const kx::NameList& list) {
     std::vector<std::string> out;
