@@ -1,9 +1,22 @@
 #include "api/settings.h"
 
+#include "core/codepage.h"
 #include "core/session.h"
 #include "extlists.h"
 
+#include <climits>
 #include <utility>
+
+
+std::string StoredText::ansi() const {
+    if (const auto* bytes = std::get_if<std::string>(&text_)) return *bytes;
+    return toCodePage(std::get<std::wstring>(text_));
+}
+
+std::wstring StoredText::wide() const {
+    if (const auto* units = std::get_if<std::wstring>(&text_)) return *units;
+    return fromCodePage(std::get<std::string>(text_));
+}
 
 namespace settings {
 namespace {
@@ -19,13 +32,40 @@ private:
     SRWLOCK* lock_;
 };
 
-void exchange(std::string& stored, std::string& text, std::int32_t setFlag) {
-    const StoreLock locked;
+std::string readAs(const StoredText& text, const std::string&) { return text.ansi(); }
+std::wstring readAs(const StoredText& text, const std::wstring&) { return text.wide(); }
+
+template <typename Text>
+Text asGiven(const Text& text) {
+    return text;
+}
+
+// Normalising and converting run outside the lock: a set stores a finished value, a get copies
+// the stored one and converts its copy.
+template <typename Text, typename Normalise>
+void exchange(StoredText& stored, Text& text, std::int32_t setFlag, Normalise normalise) {
     if (setFlag != 0) {
-        stored = text;
+        StoredText value(normalise(text));
+        const StoreLock locked;
+        stored = std::move(value);
     } else {
-        text = stored;
+        StoredText copy;
+        {
+            const StoreLock locked;
+            copy = stored;
+        }
+        text = readAs(copy, text);
     }
+}
+
+template <typename Text>
+Text excluded(const Text& text) {
+    return kx::normaliseExcludedExtensions(text);
+}
+
+template <typename Text>
+Text included(const Text& text) {
+    return kx::normaliseIncludedExtensions(text);
 }
 
 std::int32_t oneShot(std::int32_t& pending, std::int32_t value) {
@@ -41,39 +81,35 @@ std::int32_t oneShot(std::int32_t& pending, std::int32_t value) {
 }  // namespace
 
 void pickInFile(std::string& text, std::int32_t setFlag) {
-    exchange(session().settings.indexFile, text, setFlag);
+    exchange(session().settings.indexFile, text, setFlag, asGiven<std::string>);
 }
-
 void pickLastFile(std::string& text, std::int32_t setFlag) {
-    exchange(session().settings.lastIndexFile, text, setFlag);
+    exchange(session().settings.lastIndexFile, text, setFlag, asGiven<std::string>);
 }
-
 void filterChoice(std::string& text, std::int32_t setFlag) {
-    exchange(session().settings.filterChoice, text, setFlag);
+    exchange(session().settings.filterChoice, text, setFlag, asGiven<std::string>);
 }
-
 void pickFilter(std::string& text, std::int32_t setFlag) {
-    auto& stored = session().settings.excludedExtensions;
-    if (setFlag != 0) {
-        std::string normalised = kx::normaliseExcludedExtensions(text);
-        const StoreLock locked;
-        stored = std::move(normalised);
-    } else {
-        const StoreLock locked;
-        text = stored;
-    }
+    exchange(session().settings.excludedExtensions, text, setFlag, excluded<std::string>);
+}
+void useFilter(std::string& text, std::int32_t setFlag) {
+    exchange(session().settings.includedExtensions, text, setFlag, included<std::string>);
 }
 
-void useFilter(std::string& text, std::int32_t setFlag) {
-    auto& stored = session().settings.includedExtensions;
-    if (setFlag != 0) {
-        std::string normalised = kx::normaliseIncludedExtensions(text);
-        const StoreLock locked;
-        stored = std::move(normalised);
-    } else {
-        const StoreLock locked;
-        text = stored;
-    }
+void pickInFile(std::wstring& text, std::int32_t setFlag) {
+    exchange(session().settings.indexFile, text, setFlag, asGiven<std::wstring>);
+}
+void pickLastFile(std::wstring& text, std::int32_t setFlag) {
+    exchange(session().settings.lastIndexFile, text, setFlag, asGiven<std::wstring>);
+}
+void filterChoice(std::wstring& text, std::int32_t setFlag) {
+    exchange(session().settings.filterChoice, text, setFlag, asGiven<std::wstring>);
+}
+void pickFilter(std::wstring& text, std::int32_t setFlag) {
+    exchange(session().settings.excludedExtensions, text, setFlag, excluded<std::wstring>);
+}
+void useFilter(std::wstring& text, std::int32_t setFlag) {
+    exchange(session().settings.includedExtensions, text, setFlag, included<std::wstring>);
 }
 
 std::int32_t pickMulti(std::int32_t value) {

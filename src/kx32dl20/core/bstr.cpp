@@ -10,6 +10,11 @@ std::string bytesOf(BSTR value) {
     return std::string(reinterpret_cast<const char*>(value), SysStringByteLen(value));
 }
 
+std::wstring unitsOf(BSTR value) {
+    if (!value) return {};
+    return std::wstring(value, SysStringLen(value));
+}
+
 }  // namespace
 
 std::string TextArgument::text() const { return bytesOf(value_); }
@@ -27,18 +32,16 @@ void writeVariable(BSTR* variable, const std::string& text) noexcept {
     *variable = fresh;
 }
 
-std::wstring wideText(BSTR value) {
-    if (!value) return {};
-    return std::wstring(value, SysStringLen(value));
-}
+std::wstring wideText(BSTR value) { return unitsOf(value); }
 
 std::optional<std::wstring> readWideVariable(const BSTR* variable) {
     if (!variable) return std::nullopt;
-    return wideText(*variable);
+    return unitsOf(*variable);
 }
 
-void writeWideVariable(BSTR* variable, const std::wstring& text) noexcept {
-    if (!variable || text.size() > UINT_MAX / 2) return;
+void writeVariable(BSTR* variable, const std::wstring& text) noexcept {
+    // SysAllocStringLen counts units; its byte count must stay within a UINT.
+    if (!variable || text.size() > UINT_MAX / sizeof(wchar_t)) return;
     BSTR fresh = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     if (!fresh) return;
     SysFreeString(*variable);

@@ -10,17 +10,25 @@ std::wstring fromCodePage(std::string_view bytes) {
     const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
     if (n <= 0) return {};
     std::wstring text(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, text.data(), n);
+    const int written = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, text.data(), n);
+    text.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return text;
 }
 
 std::string toCodePage(std::wstring_view text) {
     if (text.empty() || text.size() > INT_MAX / 4) return {};
+    // Best fit is refused: it turns a character into a look-alike (an omega into "O", U+FF5C
+    // into "|", U+2215 into "/"), which makes another path or list of a text than was given. The
+    // UTF-8 page takes no flags.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
     const int length = static_cast<int>(text.size());
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     std::string bytes(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), n, nullptr, nullptr);
+    const int written = WideCharToMultiByte(CP_ACP, flags, text.data(), length, bytes.data(), n,
+                                            nullptr, nullptr);
+    bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return bytes;
 }
 

@@ -11,7 +11,7 @@
 // The bytes read in the active ANSI code page (embedded zeros kept).
 std::wstring fromCodePage(std::string_view bytes);
 // The text in the active ANSI code page; a character the page lacks becomes its default
-// character, as the system's narrow calls give it.
+// character ("?"), never a look-alike.
 std::string toCodePage(std::wstring_view text);
 // True when the code page carries text exactly: converted and read back, it is the same text.
 bool codePageCarries(std::wstring_view text);

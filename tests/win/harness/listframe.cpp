@@ -4,7 +4,6 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
-#include "core/codepagenames.h"
 #include "core/session.h"
 #include "lists/folderlist.h"
 #include "lists/foldersearch.h"
@@ -86,17 +85,17 @@ void startLibrary() {
 
 void fillFolderListAlone() {
     fillFolderListFrom(
-        lists::listFolders(lists::scanFolder(session().searchMask, false), &activeWideCaseMap(),
-                           *codePageNames().upcase));
+        lists::listFolders(lists::scanFolder(session().searchMask), activeCaseMap()));
 }
 
 void resetPickerForTest() {
     startLibrary();
     resetPickerSession(nullptr);
     using TextSetting = void (*)(std::string&, std::int32_t);
-    for (TextSetting set : {TextSetting(settings::pickInFile), TextSetting(settings::pickLastFile),
-                            TextSetting(settings::filterChoice), TextSetting(settings::pickFilter),
-                            TextSetting(settings::useFilter)}) {
+    const TextSetting textSettings[] = {settings::pickInFile, settings::pickLastFile,
+                                        settings::filterChoice, settings::pickFilter,
+                                        settings::useFilter};
+    for (TextSetting set : textSettings) {
         std::string empty;
         set(empty, 1);
     }
