@@ -176,7 +176,9 @@ TEST_F(HostileNamesTest, EverySelectedEntryGivesOnePathThatOpensItsOwnFile) {
         EXPECT_TRUE(windowsWouldHold(given)) << given;
         // An entry shows its own name; the name given is that very name where the page carries
         // it and the path fits, else the short name.
-        if (given != listed[i]) EXPECT_NE(given.find('~'), std::string::npos) << given;
+        if (given != listed[i]) {
+            EXPECT_NE(given.find('~'), std::string::npos) << given;
+        }
         EXPECT_LE(paths[i].size(), size_t{MAX_PATH - 1});
         const std::string content = contentAt(paths[i]);
         EXPECT_NE(content, "<no file>");
