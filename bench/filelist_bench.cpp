@@ -6,7 +6,8 @@
 // those. Times run from the call until the file list's first WM_PAINT leaves the queue; best
 // of 3, the floors and pickers taking turns. Prints one table; "met" says which targets hold
 // (<=1.05x the bulk floor everywhere; against today's floor <=1.0x at 1,000 files and fewer,
-// <=0.75x above).
+// <=0.75x above). The row "every, wide" opens every control through KXPICKFW; its last column
+// is its time over the ANSI picker's.
 //
 //   filelist_bench [counts...]     default 1000 10000 100000
 // The folders (kx-bench-<count>: count - 1 files and a marker) are made once under
@@ -23,6 +24,11 @@
 #include "benchkit.h"
 #include "core/session.h"
 #include "kx32dl20.h"
+
+extern "C" int32_t __stdcall KXPICKFW(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
+                                      BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel,
+                                      BSTR filterLabel, BSTR previewLabel, BSTR nameLabel,
+                                      int32_t nameMode, BSTR* chosenPath, BSTR* nameInOut);
 
 namespace {
 
@@ -89,6 +95,29 @@ double pickerOpen(const Configuration& c, const std::string& folder, int& listed
             kx32dl20::text(c.nameLabel), 0, &chosen.value, &name.value);
     listed = static_cast<int>(session().fileNames.size()) - 1;
     pump();
+    return watch.ms;
+}
+
+// The same through the wide export, as a host of UTF-16 texts calls it.
+double pickerOpenWide(const Configuration& c, const std::string& folder, int& listed) {
+    const auto text = [](const std::string& ascii) {
+        const std::wstring wide(ascii.begin(), ascii.end());
+        return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    };
+    BSTR texts[] = {text(folder + "*.*"), text("bench"),         text(c.filters),
+                    text("Cancel|Open"),  text("Files"),         text(c.folderLabel),
+                    text("Filter"),       text(c.previewLabel),  text(c.nameLabel)};
+    BSTR chosen = nullptr, name = nullptr;
+    PaintWatch watch;
+    const PaintHook hook(watch);
+    watch.start = Clock::now();
+    KXPICKFW(nullptr, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6],
+             texts[7], texts[8], 0, &chosen, &name);
+    listed = static_cast<int>(session().fileNames.size()) - 1;
+    pump();
+    for (BSTR t : texts) SysFreeString(t);
+    SysFreeString(chosen);
+    SysFreeString(name);
     return watch.ms;
 }
 
@@ -180,6 +209,7 @@ int main(int argc, char** argv) {
         const int files = count;  // count - 1 files and the marker
         std::vector<double> floorRuns, bulkRuns;
         std::vector<std::vector<double>> pickerRuns(std::size(kConfigurations));
+        std::vector<double> wideRuns;
         int listed = 0;
         auto checkFloor = [](const char* name, int listed, int expected) {
             if (listed != expected)
@@ -196,6 +226,11 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "picker listed %d of %d\n", listed, files);
                     ++failures;
                 }
+            }
+            wideRuns.push_back(pickerOpenWide(kConfigurations[2], folder, listed));
+            if (listed != files) {
+                std::fprintf(stderr, "wide picker listed %d of %d\n", listed, files);
+                ++failures;
             }
         }
         // Half of its files are pictures, which the mask lists.
@@ -245,6 +280,11 @@ int main(int argc, char** argv) {
             printRow(kConfigurations[c].name, best(floorRuns), best(bulkRuns), pickerMs, dialogText,
                      speedup);
         }
+        // The wide picker beside the ANSI one with every control: the speedup column shows
+        // wide / ANSI (target <= 1.05x).
+        const double ansiMs = best(pickerRuns[std::size(kConfigurations) - 1]);
+        printRow("every, wide", best(floorRuns), best(bulkRuns), best(wideRuns), "-",
+                 ratioText(best(wideRuns), ansiMs) + " /ansi");
         printRow(kPictureMask.name, best(pictureFloorRuns), best(pictureBulkRuns),
                  best(pictureRuns), "-", "-");
         std::fflush(stdout);

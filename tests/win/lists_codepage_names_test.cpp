@@ -263,7 +263,7 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
         if (row.listed) {
             EXPECT_EQ(kxtest::narrow(named[0].givenName()), row.ansi);
-            EXPECT_EQ(named[0].name, row.found) << "the entry keeps its own name";
+            EXPECT_EQ(named[0].name(), row.found) << "the entry keeps its own name";
         }
     }
 }

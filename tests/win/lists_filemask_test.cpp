@@ -74,8 +74,8 @@ NameSet maskFinds(const lists::FolderScan& scan, const std::string& mask) {
     NameSet found;
     for (const lists::FoundEntry entry : scan.entries) {
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (fileMask.matches(kxtest::utf16(entry.name), kxtest::utf16(entry.shortName)))
-            found.insert(kxtest::narrow(entry.name));
+        if (fileMask.matches(kxtest::utf16(entry.name()), kxtest::utf16(entry.shortName())))
+            found.insert(kxtest::narrow(entry.name()));
     }
     return found;
 }

@@ -246,37 +246,68 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool latin1(std::wstring_view text) {
+    for (const wchar_t c : text) {
+        if (c >= 0x100) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void FoundEntries::add(std::wstring_view name, std::wstring_view shortName, DWORD attributes,
                        Given given) {
-    // A listed name fits a path (fewer than MAX_PATH units), and a short name 12 units.
-    const auto nameLength = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-    const auto shortLength = static_cast<std::uint8_t>(std::min<size_t>(shortName.size(), 0xFF));
-    records_.push_back(Record{static_cast<std::uint32_t>(text_.size()), nameLength, shortLength,
-                              given, attributes});
-    text_.append(name.substr(0, nameLength));
-    text_.append(shortName.substr(0, shortLength));
+    name = name.substr(0, kLongestName);
+    shortName = shortName.substr(0, kLongestShortName);
+    const bool wide = !latin1(name) || !latin1(shortName);
+    std::uint8_t flags = given == Given::shortName ? kGivenShort : 0;
+    if (wide) flags |= kWideUnits;
+    const size_t at = wide ? wide_.size() : bytes_.size();
+    records_.push_back(Record{static_cast<std::uint32_t>(at),
+                              static_cast<std::uint16_t>(name.size()),
+                              static_cast<std::uint8_t>(shortName.size()), flags, attributes});
+    if (wide) {
+        wide_.append(name);
+        wide_.append(shortName);
+    } else {
+        for (const wchar_t c : name) bytes_.push_back(static_cast<char>(c));
+        for (const wchar_t c : shortName) bytes_.push_back(static_cast<char>(c));
+    }
 }
 
 void FoundEntries::shrink() {
-    text_.shrink_to_fit();
+    bytes_.shrink_to_fit();
+    wide_.shrink_to_fit();
     records_.shrink_to_fit();
 }
 
 FoundEntry FoundEntries::operator[](std::size_t k) const {
     const Record& record = records_[k];
-    const std::wstring_view text(text_);
-    return FoundEntry{text.substr(record.at, record.nameLength),
-                      text.substr(record.at + record.nameLength, record.shortLength),
-                      record.attributes, record.given};
+    FoundEntry entry;
+    entry.nameLength_ = record.nameLength;
+    entry.shortLength_ = record.shortLength;
+    entry.attributes = record.attributes;
+    entry.given = (record.flags & kGivenShort) != 0 ? Given::shortName : Given::name;
+    const size_t units = entry.nameLength_ + entry.shortLength_;
+    if ((record.flags & kWideUnits) != 0) {
+        std::copy_n(wide_.data() + record.at, units, entry.units_);
+    } else {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data()) + record.at;
+        for (size_t i = 0; i < units; ++i) entry.units_[i] = bytes[i];
+    }
+    return entry;
 }
 
 bool FoundEntries::operator==(const FoundEntries& other) const {
-    if (text_ != other.text_ || records_.size() != other.records_.size()) return false;
+    if (bytes_ != other.bytes_ || wide_ != other.wide_ || records_.size() != other.records_.size())
+        return false;
     for (std::size_t k = 0; k < records_.size(); ++k) {
         const Record& a = records_[k];
         const Record& b = other.records_[k];
         if (a.at != b.at || a.nameLength != b.nameLength || a.shortLength != b.shortLength ||
-            a.given != b.given || a.attributes != b.attributes)
+            a.flags != b.flags || a.attributes != b.attributes)
             return false;
     }
     return true;
@@ -292,7 +323,10 @@ FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry
         if (!given) continue;
         // The short name serves the masks (a search matches it too) and, for the code-page
         // host, as the name given; one the host could not use is dropped.
-        const bool usable = windowsCanHold(wide.shortName) && wide.shortName.size() <= 12 &&
+        // A longer name is on no Windows volume: no path of it would open.
+        if (wide.name.size() > kLongestName) continue;
+        const bool usable = windowsCanHold(wide.shortName) &&
+                            wide.shortName.size() <= kLongestShortName &&
                             (wideHost || codePageCarriesName(wide.shortName));
         const std::wstring_view shortName =
             usable ? std::wstring_view(wide.shortName) : std::wstring_view();

@@ -22,21 +22,35 @@ enum class Given : std::uint8_t {
     shortName,  // its short name (the code page cannot carry its own)
 };
 
-// An entry as one search found it; a view into FoundEntries.
-struct FoundEntry {
+// The longest name a Windows volume holds, and the longest short name.
+constexpr std::size_t kLongestName = 255;
+constexpr std::size_t kLongestShortName = 12;
+
+// An entry as one search found it, read out of FoundEntries: it holds its names' units itself,
+// so it may be copied and kept.
+class FoundEntry {
+public:
     // Its own name, as the file system holds it; its short name when its own holds path
     // syntax (only the code-page host lists such an entry, by its short name).
-    std::wstring_view name;
-    std::wstring_view shortName;  // empty when the volume gave none
+    std::wstring_view name() const { return {units_, nameLength_}; }
+    // Empty when the volume gave none, or none the host could use.
+    std::wstring_view shortName() const { return {units_ + nameLength_, shortLength_}; }
     DWORD attributes = 0;
     Given given = Given::name;
     // The name the host is given: the code-page host's form of it is exact.
-    std::wstring_view givenName() const { return given == Given::shortName ? shortName : name; }
+    std::wstring_view givenName() const { return given == Given::shortName ? shortName() : name(); }
+
+private:
+    friend class FoundEntries;
+    wchar_t units_[kLongestName + kLongestShortName];
+    std::size_t nameLength_ = 0;
+    std::size_t shortLength_ = 0;
 };
 
 // The entries of one search, kept compactly: a big folder's search is kept for the picker's
-// visit (a filter change lists it again), so every name lives in one UTF-16 buffer and each
-// entry costs a small record beside its characters.
+// visit (a filter change lists it again), so every name lives in one buffer and each entry
+// costs a small record beside its characters. Names of Latin-1 units alone (most names) are
+// kept a byte a unit; others in UTF-16.
 class FoundEntries {
 public:
     void add(std::wstring_view name, std::wstring_view shortName, DWORD attributes, Given given);
@@ -67,13 +81,16 @@ public:
 
 private:
     struct Record {
-        std::uint32_t at;  // the name's first unit in text_; the short name follows it
+        std::uint32_t at;  // the name's first unit in its buffer; the short name follows it
         std::uint16_t nameLength;
         std::uint8_t shortLength;
-        Given given;
+        std::uint8_t flags;  // kGivenShort, kWideUnits
         DWORD attributes;
     };
-    std::wstring text_;
+    static constexpr std::uint8_t kGivenShort = 1;
+    static constexpr std::uint8_t kWideUnits = 2;  // in wide_, else a byte a unit in bytes_
+    std::string bytes_;
+    std::wstring wide_;
     std::vector<Record> records_;
 };
 

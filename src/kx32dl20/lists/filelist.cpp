@@ -123,10 +123,10 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     const kx::FileMask mask(units(settings.mask), *settings.upcase);
     std::wstring shown;
     for (const FoundEntry entry : scan.entries) {
-        const std::wstring_view name(entry.name);
+        const std::wstring_view name = entry.name();
         if (name.empty() || name.front() == L'.') continue;
         if (!kx::fileAttributesAccepted(entry.attributes)) continue;
-        if (!mask.matches(units(name), units(entry.shortName))) continue;
+        if (!mask.matches(units(name), units(entry.shortName()))) continue;
         if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included,
                                        settings.wideHost ? nullptr : &settings.cases,
                                        *settings.upcase))
@@ -138,13 +138,13 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
             const size_t cut = dot != std::wstring_view::npos && dot > 0 ? dot : name.size();
             listing.names.push_back(name.substr(0, cut));
             listing.extensions.push_back(name.substr(cut));
-            if (alias) listing.aliases.emplace_back(element, entry.shortName);
+            if (alias) listing.aliases.emplace_back(element, entry.shortName());
         } else {
             shown.assign(name);
             if (!settings.wideHost) kx::lowerCaseInPlace(shown, settings.cases);
             listing.names.push_back(shown);
             if (alias) {
-                std::wstring given(entry.shortName);
+                std::wstring given(entry.shortName());
                 kx::lowerCaseInPlace(given, settings.cases);
                 listing.aliases.emplace_back(element, std::move(given));
             }

@@ -58,7 +58,7 @@ FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
                           const kx::UpcaseTable& upcase) {
     FolderListing listing;
     auto it = scan.entries.begin();
-    if (it != scan.entries.end() && (*it).name == L".") ++it;
+    if (it != scan.entries.end() && (*it).name() == L".") ++it;
     std::wstring shown;
     for (; it != scan.entries.end(); ++it) {
         const lists::FoundEntry entry = *it;
@@ -67,10 +67,10 @@ FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
             continue;
         // Shown by its own name; entered by the name it is given (a short name where the code
         // page cannot carry its own, so every path the picker returns is one the host can use).
-        shown.assign(entry.name);
+        shown.assign(entry.name());
         if (cases) kx::lowerCaseInPlace(shown, *cases);
         if (entry.given == lists::Given::shortName) {
-            std::wstring given(entry.shortName);
+            std::wstring given(entry.shortName());
             if (cases) kx::lowerCaseInPlace(given, *cases);
             listing.aliases.emplace_back(static_cast<std::uint32_t>(listing.names.size()),
                                          std::move(given));
