@@ -19,7 +19,6 @@ constexpr char kListFocusProp[] = "KXSkinListFocus";
 
 struct ListFocus {
     WNDPROC oldProc = nullptr;
-    bool unicode = false;    // the list's procedure takes wide texts: it keeps doing so
     RECT framed{};           // where the frame was last painted; empty when none shows
     bool redrawOff = false;  // WM_SETREDRAW FALSE: nothing is drawn until it is back on
 };
@@ -95,11 +94,9 @@ LRESULT CALLBACK listFocusProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
     auto* focus = reinterpret_cast<ListFocus*>(GetWindowLongPtrA(list, GWLP_USERDATA));
     if (!focus) return DefWindowProcW(list, message, wParam, lParam);
     const WNDPROC old = focus->oldProc;
-    const bool unicode = focus->unicode;
-    const auto callOld = [&] {
-        return unicode ? CallWindowProcW(old, list, message, wParam, lParam)
-                       : CallWindowProcW(old, list, message, wParam, lParam);
-    };
+    // Subclassed through the wide calls, whatever the list: this procedure reads no text, and
+    // the list's own gets its messages in the form it takes.
+    const auto callOld = [&] { return CallWindowProcW(old, list, message, wParam, lParam); };
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(list, GWLP_USERDATA, 0);
         RemovePropA(list, kListFocusProp);
@@ -120,19 +117,13 @@ void TQSKINLISTFOCUS(HWND list) {
     using namespace skin;
     if (!list || !IsWindow(list) || GetPropA(list, kListFocusProp)) return;
     auto focus = std::make_unique<ListFocus>();
-    focus->unicode = IsWindowUnicode(list) != FALSE;
-    focus->oldProc =
-        reinterpret_cast<WNDPROC>(focus->unicode ? GetWindowLongPtrW(list, GWLP_WNDPROC)
-                                                 : GetWindowLongPtrW(list, GWLP_WNDPROC));
+    focus->oldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_WNDPROC));
     // The user data is the application's, and the picker's lists use it for nothing else.
     if (!focus->oldProc || GetWindowLongPtrA(list, GWLP_USERDATA) != 0 ||
         !SetPropA(list, kListFocusProp, focus.get()))
         return;
     SetWindowLongPtrA(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(focus.get()));
     const auto proc = reinterpret_cast<LONG_PTR>(&listFocusProc);
-    if (focus->unicode)
-        SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
-    else
-        SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
+    SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
     focus.release();
 }
