@@ -24,11 +24,14 @@
 
 namespace {
 
-// Every export with the bytes of arguments its stdcall name carries in the import library.
+// Every export, the wide twins included, with the bytes of arguments its stdcall name carries in
+// the import library.
 const std::map<std::string, int> kExports = {
-    {"KXPICKF", 52},      {"KXPICKINFILE", 8}, {"KXPICKLASTFILE", 8},  {"KXFILTERCHOICE", 8},
-    {"KXPICKFILTER", 8},  {"KXUSEFILTER", 8},  {"KXPICKMULTI", 4},     {"KXNOTICONISE", 4},
-    {"KXGETDIRLIST", 16}, {"PICPROC", 16},     {"DLDIALOGMESSAGE", 8}, {"LIBMAIN", 12},
+    {"KXPICKF", 52},      {"KXPICKINFILE", 8},  {"KXPICKLASTFILE", 8},  {"KXFILTERCHOICE", 8},
+    {"KXPICKFILTER", 8},  {"KXUSEFILTER", 8},   {"KXPICKMULTI", 4},     {"KXNOTICONISE", 4},
+    {"KXGETDIRLIST", 16}, {"PICPROC", 16},      {"DLDIALOGMESSAGE", 8}, {"LIBMAIN", 12},
+    {"KXPICKFW", 52},     {"KXPICKINFILEW", 8}, {"KXPICKLASTFILEW", 8}, {"KXFILTERCHOICEW", 8},
+    {"KXPICKFILTERW", 8}, {"KXUSEFILTERW", 8},
 };
 
 std::string lower(std::string text) {

@@ -1,5 +1,6 @@
 // The host-facing exports that take strings: each converts the BSTRs, calls the C++ function
 // and converts back. Nothing escapes: an allocation failure leaves the host's variables alone.
+#include <optional>
 #include <string>
 
 #include "api/settings.h"
@@ -10,6 +11,7 @@
 namespace {
 
 using TextSetting = void (*)(std::string&, std::int32_t);
+using WideTextSetting = void (*)(std::wstring&, std::int32_t);
 
 void textSetting(TextSetting setting, BSTR* textVar, int32_t setFlag) noexcept {
     try {
@@ -19,6 +21,22 @@ void textSetting(TextSetting setting, BSTR* textVar, int32_t setFlag) noexcept {
             if (text) setting(*text, setFlag);
         } else {
             std::string text;
+            setting(text, 0);
+            bstr::writeVariable(textVar, text);
+        }
+    } catch (...) {
+    }
+}
+
+// The wide twins: a set only reads the variable; a get frees the host's old string and stores a
+// new one, which the host frees.
+void wideTextSetting(WideTextSetting setting, BSTR* textVar, int32_t setFlag) noexcept {
+    try {
+        if (setFlag != 0) {
+            std::optional<std::wstring> text = bstr::readWideVariable(textVar);
+            if (text) setting(*text, setFlag);
+        } else {
+            std::wstring text;
             setting(text, 0);
             bstr::writeVariable(textVar, text);
         }
@@ -48,6 +66,26 @@ void __stdcall KXPICKFILTER(BSTR* textVar, int32_t setFlag) {
 
 void __stdcall KXUSEFILTER(BSTR* textVar, int32_t setFlag) {
     textSetting(settings::useFilter, textVar, setFlag);
+}
+
+void __stdcall KXPICKINFILEW(BSTR* textVar, int32_t setFlag) {
+    wideTextSetting(settings::pickInFile, textVar, setFlag);
+}
+
+void __stdcall KXPICKLASTFILEW(BSTR* textVar, int32_t setFlag) {
+    wideTextSetting(settings::pickLastFile, textVar, setFlag);
+}
+
+void __stdcall KXFILTERCHOICEW(BSTR* textVar, int32_t setFlag) {
+    wideTextSetting(settings::filterChoice, textVar, setFlag);
+}
+
+void __stdcall KXPICKFILTERW(BSTR* textVar, int32_t setFlag) {
+    wideTextSetting(settings::pickFilter, textVar, setFlag);
+}
+
+void __stdcall KXUSEFILTERW(BSTR* textVar, int32_t setFlag) {
+    wideTextSetting(settings::useFilter, textVar, setFlag);
 }
 
 int32_t __stdcall KXPICKMULTI(int32_t value) { return settings::pickMulti(value); }

@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 #include "casemap.h"
 #include "imaging/imaging.h"
@@ -26,13 +29,34 @@ struct ScaledExtent {
 constexpr int kModuleFolderSize = 128;  // 127 characters and the terminator
 constexpr int kZBufferSize = 256;       // 255 characters and the terminator
 
+// A text setting in the form it was last set in, ANSI bytes or UTF-16 units, so each reads back
+// exactly through the call of its own form; the other form is converted when read (api/settings).
+class StoredText {
+public:
+    StoredText() = default;
+    StoredText(std::string bytes) : text_(std::move(bytes)) {}
+    StoredText(const char* bytes) : text_(std::string(bytes)) {}
+    StoredText(std::wstring units) : text_(std::move(units)) {}
+
+    std::string ansi() const;   // the bytes, or the units in the ANSI code page
+    std::wstring wide() const;  // the units, or the bytes read in the ANSI code page
+    bool isWide() const { return text_.index() == 1; }
+
+    friend bool operator==(const StoredText& stored, std::string_view bytes) {
+        return stored.ansi() == bytes;
+    }
+
+private:
+    std::variant<std::string, std::wstring> text_;
+};
+
 // Settings the host exchanges with the pickers; they outlive every picker.
 struct SettingsStore {
-    std::string indexFile;
-    std::string lastIndexFile;
-    std::string filterChoice;
-    std::string excludedExtensions;  // normalised
-    std::string includedExtensions;  // normalised
+    StoredText indexFile;
+    StoredText lastIndexFile;
+    StoredText filterChoice;
+    StoredText excludedExtensions;  // normalised
+    StoredText includedExtensions;  // normalised
     std::int32_t multiSelectPending = 0;
     std::int32_t notIconisePending = 0;
 };

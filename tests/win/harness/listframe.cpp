@@ -91,8 +91,11 @@ void fillFolderListAlone() {
 void resetPickerForTest() {
     startLibrary();
     resetPickerSession(nullptr);
-    for (auto set : {settings::pickInFile, settings::pickLastFile, settings::filterChoice,
-                     settings::pickFilter, settings::useFilter}) {
+    using TextSetting = void (*)(std::string&, std::int32_t);
+    const TextSetting textSettings[] = {settings::pickInFile, settings::pickLastFile,
+                                        settings::filterChoice, settings::pickFilter,
+                                        settings::useFilter};
+    for (TextSetting set : textSettings) {
         std::string empty;
         set(empty, 1);
     }
