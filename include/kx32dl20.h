@@ -60,9 +60,10 @@
  * variables ByVal As Long, passed VarPtr(s) (the address of the String variable, a BSTR*).
  *
  * Only one picker runs at a time in a process: a KXPICKF or KXPICKFW call made while another
- * picker is open (from this thread or any other) returns 0 at once and leaves the host's variables
- * alone. HOST-AUTHORS.txt, beside this header in the package, lists what else a host may
- * notice on faults and unusual input, and the lines that build its example host, pick.c.
+ * picker is open (from this thread or any other) returns 0 at once and leaves the host's
+ * variables alone. HOST-AUTHORS.txt, beside this header in the package, lists what else a host
+ * may notice on faults and unusual input, and the lines that build its example hosts, pick.c
+ * and pickw.c.
  */
 #ifndef KX32DL20_H
 #define KX32DL20_H
