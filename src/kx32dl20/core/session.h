@@ -31,6 +31,7 @@ constexpr int kZBufferSize = 256;       // 255 characters and the terminator
 
 // A text setting in the form it was last set in, ANSI bytes or UTF-16 units, so each reads back
 // exactly through the call of its own form; the other form is converted when read (api/settings).
+// It is made from a text implicitly and compares with bytes, as the store's strings did.
 class StoredText {
 public:
     StoredText() = default;
@@ -40,7 +41,6 @@ public:
 
     std::string ansi() const;   // the bytes, or the units in the ANSI code page
     std::wstring wide() const;  // the units, or the bytes read in the ANSI code page
-    bool isWide() const { return text_.index() == 1; }
 
     friend bool operator==(const StoredText& stored, std::string_view bytes) {
         return stored.ansi() == bytes;
