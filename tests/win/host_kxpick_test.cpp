@@ -260,8 +260,9 @@ TEST_F(KxpickTest, WideTakesUnicodeTextsAndPrintsUtf8) {
         std::wstring nameText;  // the name= line, decoded
     };
     const Row rows[] = {
-        {"the path label", L"", inner + beetle},
-        {"an editable name", L"--name-mode 1 --name-label N --name \u0436\u0443\u043A", beetle},
+        {"the path label", L"", L""},
+        {"an editable name as typed", L"--name-mode 1 --name-label N --name \u0436\u0443\u043A",
+         L"\u0436\u0443\u043A"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -283,6 +284,7 @@ TEST_F(KxpickTest, WideTakesUnicodeTextsAndPrintsUtf8) {
                   CSTR_EQUAL)
             << printed;
         EXPECT_EQ(widened(lineValue(run.out, "name"), CP_UTF8), row.nameText);
+        EXPECT_EQ(lineValue(run.out, "filter"), "*.TXT") << "the wide setting, printed";
         // The printed path opens the file the user chose.
         HANDLE chosen = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
