@@ -21,6 +21,7 @@
 
 #include "core/session.h"
 #include "kx32dl20.h"
+#include "../tests/win/harness/widetext.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -133,7 +134,7 @@ struct Pane {
     }
     ~Pane() { DestroyWindow(frame); }
     void refresh(const std::string& path) {
-        session().resultPath = path;
+        session().resultPath = kxtest::wide(path);
         SendMessageA(pane, WM_USER, 0, 0);
     }
     bool loaded() const { return session().previewBitmap.flags & kPxLoadedBit; }

@@ -11,6 +11,7 @@
 #include "lists/bothlists.h"
 #include "lists/filelist.h"
 #include "platform/outside.h"
+#include "../tests/win/harness/widetext.h"
 
 namespace benchkit {
 
@@ -25,8 +26,8 @@ inline double libraryIndexFill(const ListWindow& w, const std::string& path) {
     s.frameWindow = w.frame;
     s.fileList = w.list;
     s.defaultFont = TQDEFAULTFONT();
-    s.searchMask = scratchFolder() + "*.*";
-    s.filterMask = "*.KXI";
+    s.searchMask = kxtest::wide(scratchFolder() + "*.*");
+    s.filterMask = kxtest::wide("*.KXI");
     const auto start = Clock::now();
     fillFileList();
     UpdateWindow(w.list);

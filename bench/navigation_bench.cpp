@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/win/harness/widetext.h"
 #include "benchkit.h"
 #include "core/session.h"
 #include "kx32dl20.h"
@@ -38,7 +39,7 @@ constexpr char kFilters[] = "All files|*.*|Ones|*1.txt|Pictures|*.bmp;*.gif";
 int folderEntry(bool parent, const std::string& name) {
     const auto& s = session();
     for (std::size_t e = 1; e < s.folderNames.size(); ++e) {
-        const std::string& folder = s.folderNames[e];
+        const std::string folder = kxtest::narrow(s.folderNames[e]);
         if (parent ? (!folder.empty() && folder.front() == '.') : folder == name)
             return s.driveCount + static_cast<int>(e) - 1;
     }

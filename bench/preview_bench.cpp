@@ -13,6 +13,7 @@
 #include "../tests/win/imaging_fixtures.h"
 #include "core/session.h"
 #include "kx32dl20.h"
+#include "../tests/win/harness/widetext.h"
 
 using namespace kxtest::pictures;
 using Clock = std::chrono::steady_clock;
@@ -131,7 +132,7 @@ struct Pane {
     }
     ~Pane() { DestroyWindow(frame); }
     void refresh(const std::string& path) {
-        session().resultPath = path;
+        session().resultPath = kxtest::wide(path);
         SendMessageA(pane, WM_USER, 0, 0);
     }
     void paint() {

@@ -37,6 +37,7 @@
 #include "picker/kxpickf.h"
 #include "platform/outside.h"
 #include "window/caption.h"
+#include "../tests/win/harness/widetext.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ PickResult runScripted(Script& script, const PickRequest& request, const std::st
     script.ticks = 0;
     gScript = &script;
     const UINT_PTR timer = SetTimer(nullptr, 0, 1, scriptTick);
-    PickResult result = pickFile(request, name);
+    PickResult result = pickFile(request, kxtest::wide(name));
     KillTimer(nullptr, timer);
     gScript = nullptr;
     // A WM_TIMER already queued for the killed timer must not reach the next picker.
@@ -214,25 +215,25 @@ void marqueeAction(Script& script) {
         // One warm-up round of each, so the first DC and font look-ups are not counted.
         advanceMarquee(frame);
         paintCaption(frame);
-        floorCaptionPaint(frame, s.captionText);
+        floorCaptionPaint(frame, kxtest::narrow(s.captionText));
         script.tickUs = averageUs(n, [&] { advanceMarquee(frame); });
         script.paintUs = averageUs(n, [&] { paintCaption(frame); });
-        script.floorUs = averageUs(n, [&] { floorCaptionPaint(frame, s.captionText); });
+        script.floorUs = averageUs(n, [&] { floorCaptionPaint(frame, kxtest::narrow(s.captionText)); });
     }
     clickButton(1);
 }
 
 PickRequest pickerRequest(const std::string& folder, const std::string& title) {
     PickRequest request;
-    request.startSpec = folder + "*.*";
-    request.title = title;
-    request.filterList = "All files|*.*|Text|*.txt";
-    request.buttonCaptions = "Cancel|Open";
-    request.fileLabel = "Files";
-    request.folderLabel = "Folders";
-    request.filterLabel = "Filter";
-    request.previewLabel = "Preview";
-    request.nameLabel = "Name";
+    request.startSpec = kxtest::wide(folder + "*.*");
+    request.title = kxtest::wide(title);
+    request.filterList = kxtest::wide("All files|*.*|Text|*.txt");
+    request.buttonCaptions = kxtest::wide("Cancel|Open");
+    request.fileLabel = kxtest::wide("Files");
+    request.folderLabel = kxtest::wide("Folders");
+    request.filterLabel = kxtest::wide("Filter");
+    request.previewLabel = kxtest::wide("Preview");
+    request.nameLabel = kxtest::wide("Name");
     request.nameMode = 1;
     return request;
 }
@@ -381,7 +382,7 @@ PickerRounds measurePendingPickers(int total) {
     Script script;
     script.action = clickAction;
     int round = 0;
-    session().workerHook = [&round](worker::Lane lane, const std::string&) {
+    session().workerHook = [&round](worker::Lane lane, const std::wstring&) {
         if ((round & 1) && lane == worker::Lane::lists) Sleep(kSearchHeldMs);
         if (!(round & 1) && lane == worker::Lane::pictures) Sleep(kDecodeHeldMs);
     };

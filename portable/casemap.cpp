@@ -1,5 +1,7 @@
 #include "casemap.h"
 
+#include <algorithm>
+
 namespace kx {
 namespace {
 
@@ -72,6 +74,65 @@ std::string upperCase(std::string_view text, const CaseMap& map) {
     std::string out(text);
     mapInPlace(out, map.upper, map.lead);
     return out;
+}
+
+namespace {
+
+void mapWide(std::wstring& text, const std::vector<std::pair<wchar_t, wchar_t>>& pairs,
+             bool toUpper) {
+    for (wchar_t& c : text) {
+        if (c < 0x80) {
+            if (toUpper && c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+            if (!toUpper && c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+            continue;
+        }
+        if (pairs.empty()) continue;
+        const auto at = std::lower_bound(
+            pairs.begin(), pairs.end(), c,
+            [](const std::pair<wchar_t, wchar_t>& pair, wchar_t key) { return pair.first < key; });
+        if (at != pairs.end() && at->first == c) c = at->second;
+    }
+}
+
+}  // namespace
+
+WideCaseMap makeWideCaseMap(const CaseMap& map, wchar_t (*wideOf)(unsigned char)) {
+    WideCaseMap wide;
+    for (int b = 0x80; b < 256; ++b) {
+        if (map.lead[b]) continue;
+        const auto byte = static_cast<unsigned char>(b);
+        const wchar_t self = wideOf(byte);
+        if (self == 0) continue;
+        if (map.lower[b] != b) {
+            if (const wchar_t lower = wideOf(map.lower[b])) wide.toLower.emplace_back(self, lower);
+        }
+        if (map.upper[b] != b) {
+            if (const wchar_t upper = wideOf(map.upper[b])) wide.toUpper.emplace_back(self, upper);
+        }
+    }
+    std::sort(wide.toLower.begin(), wide.toLower.end());
+    std::sort(wide.toUpper.begin(), wide.toUpper.end());
+    return wide;
+}
+
+std::wstring upperCase(std::wstring_view text, const WideCaseMap& map) {
+    std::wstring out(text);
+    mapWide(out, map.toUpper, true);
+    return out;
+}
+
+std::wstring lowerCase(std::wstring_view text, const WideCaseMap& map) {
+    std::wstring out(text);
+    mapWide(out, map.toLower, false);
+    return out;
+}
+
+void lowerCaseInPlace(std::wstring& text, const WideCaseMap& map) {
+    mapWide(text, map.toLower, false);
+}
+
+void upperCaseInPlace(std::wstring& text, const WideCaseMap& map) {
+    mapWide(text, map.toUpper, true);
 }
 
 std::string lowerCase(std::string_view text, const CaseMap& map) {

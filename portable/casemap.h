@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kx {
 
@@ -37,5 +39,19 @@ unsigned char lowerByte(unsigned char c, const CaseMap& map);
 std::string upperCase(std::string_view text, const CaseMap& map);
 std::string lowerCase(std::string_view text, const CaseMap& map);
 void upperCaseInPlace(std::string& text, const CaseMap& map);
+
+// The case map moved to UTF-16: the ASCII letters, and each pair of the code page's bytes above
+// 0x7F that the byte map pairs, as the characters those bytes stand for. Every other character
+// keeps its case, so a name cased for display still reads as the code page would case it.
+struct WideCaseMap {
+    std::vector<std::pair<wchar_t, wchar_t>> toLower;  // sorted by the first member
+    std::vector<std::pair<wchar_t, wchar_t>> toUpper;
+};
+// wideOf gives the character a single byte stands for (0 when it stands for none).
+WideCaseMap makeWideCaseMap(const CaseMap& map, wchar_t (*wideOf)(unsigned char));
+std::wstring upperCase(std::wstring_view text, const WideCaseMap& map);
+std::wstring lowerCase(std::wstring_view text, const WideCaseMap& map);
+void lowerCaseInPlace(std::wstring& text, const WideCaseMap& map);
+void upperCaseInPlace(std::wstring& text, const WideCaseMap& map);
 
 }  // namespace kx

@@ -36,6 +36,37 @@ bool fileExtensionAccepted(std::string_view name, std::string_view excludedExten
     return accepted;
 }
 
+bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExtensions,
+                           std::wstring_view includedExtensions, const WideCaseMap* cases,
+                           const UpcaseTable& upcase) {
+    const std::size_t dot = name.rfind(L'.');
+    if (dot == std::wstring_view::npos) return includedExtensions.empty();
+    std::wstring probe(name.substr(dot));
+    if (cases) {
+        upperCaseInPlace(probe, *cases);
+    } else {
+        for (wchar_t& c : probe) c = static_cast<wchar_t>(upcase[static_cast<char16_t>(c)]);
+    }
+    probe += L'|';
+    bool accepted = true;
+    if (!excludedExtensions.empty() && excludedExtensions.find(probe) != std::wstring_view::npos)
+        accepted = false;
+    // A set include list decides alone.
+    if (!includedExtensions.empty())
+        accepted = includedExtensions.find(probe) != std::wstring_view::npos;
+    return accepted;
+}
+
+bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& upcase) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t x = upcase[static_cast<char16_t>(a[i])];
+        const char16_t y = upcase[static_cast<char16_t>(b[i])];
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
+}
+
 namespace {
 
 // File names fold only the ASCII letters; the code page's accented pairs compare as they are.

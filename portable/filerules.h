@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "casemap.h"
+#include "filemask.h"
 
 namespace kx {
 
@@ -17,6 +18,14 @@ bool fileAttributesAccepted(std::uint32_t attributes);
 bool fileExtensionAccepted(std::string_view name, std::string_view excludedExtensions,
                            std::string_view includedExtensions, const CaseMap& cases);
 
+// The same for a wide name, its extension upper-cased by the code page's rule (cases) or, with
+// no rule given, by the table the file system compares names by.
+bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExtensions,
+                           std::wstring_view includedExtensions, const WideCaseMap* cases,
+                           const UpcaseTable& upcase);
+// Wide names: ordinal, ignoring case as the file system does (each unit upper-cased by the
+// table); a prefix sorts first.
+bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& upcase);
 // File names: unsigned bytes with a-z folded to A-Z; a prefix sorts first.
 bool fileNameLess(std::string_view a, std::string_view b);
 // Sorts elements 1..end (element 0 stays first).
@@ -36,15 +45,23 @@ constexpr unsigned char kCodeFolder = 11;
 
 unsigned char driveItemCode(unsigned char driveByte);
 std::string folderItemText(std::string_view displayName, unsigned char code);
+std::wstring folderItemText(std::wstring_view displayName, unsigned char code);
 struct FolderItem {
     std::string name;
     int code = -1;  // -1 when the text has no code part
 };
 // Parses an entry text as the item drawing reads it (trailing spaces and NULs dropped first).
 FolderItem parseFolderItemText(std::string_view text);
+struct WideFolderItem {
+    std::wstring name;
+    int code = -1;
+};
+WideFolderItem parseFolderItemText(std::wstring_view text);
 
 // Text for the path label: one space, the path lower-cased, every "&" doubled so the label
 // shows the path exactly.
 std::string pathLabelText(std::string_view resultPath, const CaseMap& cases);
+// The same for a wide path, lower-cased by cases when given, else shown as it is.
+std::wstring pathLabelText(std::wstring_view resultPath, const WideCaseMap* cases);
 
 }  // namespace kx

@@ -17,6 +17,39 @@ std::string folderItemText(std::string_view displayName, unsigned char code) {
     return text;
 }
 
+std::wstring folderItemText(std::wstring_view displayName, unsigned char code) {
+    std::wstring text(displayName);
+    text += L'|';
+    text += static_cast<wchar_t>(code);
+    return text;
+}
+
+WideFolderItem parseFolderItemText(std::wstring_view text) {
+    const std::size_t last = text.find_last_not_of(std::wstring_view(L" \0", 2));
+    text = last == std::wstring_view::npos ? std::wstring_view() : text.substr(0, last + 1);
+    WideFolderItem item;
+    const std::size_t bar = text.find(L'|');
+    if (bar == std::wstring_view::npos) {
+        item.name.assign(text);
+        return item;
+    }
+    item.name.assign(text.substr(0, bar));
+    const std::wstring_view rest = text.substr(bar + 1);
+    if (!rest.empty() && rest.front() != L'|' && rest.front() < 0x100) item.code = rest.front();
+    return item;
+}
+
+std::wstring pathLabelText(std::wstring_view resultPath, const WideCaseMap* cases) {
+    std::wstring text(L" ");
+    text.reserve(resultPath.size() + 1);
+    const std::wstring path = cases ? lowerCase(resultPath, *cases) : std::wstring(resultPath);
+    for (const wchar_t c : path) {
+        text += c;
+        if (c == L'&') text += L'&';
+    }
+    return text;
+}
+
 FolderItem parseFolderItemText(std::string_view text) {
     const std::size_t last = text.find_last_not_of(std::string_view(" \0", 2));
     text = last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);

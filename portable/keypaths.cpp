@@ -44,15 +44,28 @@ bool isTrailByte(char c) {
 }  // namespace
 
 std::string maskFolder(std::string_view searchMask) { return composeFileMask(searchMask, {}); }
+std::wstring maskFolder(std::wstring_view searchMask) { return composeFileMask(searchMask, {}); }
 
-std::string indexFileIn(std::string_view folder, std::string_view name) {
+namespace {
+
+template <class C>
+std::basic_string<C> indexPath(std::basic_string_view<C> folder, std::basic_string_view<C> name) {
     if (name.empty()) return {};
-    const bool rooted = name.front() == '\\' || name.front() == '/';
-    const bool onDrive = name.size() >= 2 && name[1] == ':';
-    if (rooted || onDrive) return std::string(name);
-    std::string path(folder);
+    const bool rooted = name.front() == C('\\') || name.front() == C('/');
+    const bool onDrive = name.size() >= 2 && name[1] == C(':');
+    if (rooted || onDrive) return std::basic_string<C>(name);
+    std::basic_string<C> path(folder);
     path += name;
     return path;
+}
+
+}  // namespace
+
+std::string indexFileIn(std::string_view folder, std::string_view name) {
+    return indexPath(folder, name);
+}
+std::wstring indexFileIn(std::wstring_view folder, std::wstring_view name) {
+    return indexPath(folder, name);
 }
 
 bool keyIsListable(std::string_view key, const std::array<bool, 256>& lead) {
@@ -93,6 +106,15 @@ std::string entryFolder(std::string_view listedIndexFile, std::string_view searc
     if (!listedIndexFile.empty()) return maskFolder(searchMask);
     std::string folder;
     std::string name;
+    TQSPLITN(fileMask, folder, name);
+    return folder;
+}
+
+std::wstring entryFolder(std::wstring_view listedIndexFile, std::wstring_view searchMask,
+                         std::wstring_view fileMask) {
+    if (!listedIndexFile.empty()) return maskFolder(searchMask);
+    std::wstring folder;
+    std::wstring name;
     TQSPLITN(fileMask, folder, name);
     return folder;
 }

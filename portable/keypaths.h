@@ -9,11 +9,13 @@ namespace kx {
 
 // The folder a search mask searches, trailing backslash kept: "C:\PICS\*.*" gives "C:\PICS\".
 std::string maskFolder(std::string_view searchMask);
+std::wstring maskFolder(std::wstring_view searchMask);
 
 // The index file name found from folder: a relative name is joined to folder; a name that
 // starts at a root ("\", "/", a server's "\\") or carries a drive ("C:") is kept as given.
 // An empty name stays empty.
 std::string indexFileIn(std::string_view folder, std::string_view name);
+std::wstring indexFileIn(std::wstring_view folder, std::wstring_view name);
 
 // Whether a key (its trailing spaces and zero bytes removed) may be listed: joined to the
 // picker's folder it must name an entry inside that folder or one of its sub-folders. Refused:
@@ -32,5 +34,7 @@ bool keyIsListable(std::string_view key, const std::array<bool, 256>& lead);
 // paths), else the folder of the file mask.
 std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
                         std::string_view fileMask);
+std::wstring entryFolder(std::wstring_view listedIndexFile, std::wstring_view searchMask,
+                         std::wstring_view fileMask);
 
 }  // namespace kx

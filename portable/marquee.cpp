@@ -18,6 +18,50 @@ int nextMarqueePos(int pos, int length) {
     return pos + 1;
 }
 
+namespace {
+
+bool lowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool highSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+// Whether a cut before index would split a surrogate pair.
+bool insidePair(std::wstring_view text, std::size_t index) {
+    return index > 0 && index < text.size() && lowSurrogate(text[index]) &&
+           highSurrogate(text[index - 1]);
+}
+
+}  // namespace
+
+std::wstring rotateCaption(std::wstring_view text, int pos) {
+    if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return std::wstring(text);
+    std::size_t split = static_cast<std::size_t>(pos) - 1;
+    if (insidePair(text, split)) ++split;
+    std::wstring rotated(text.substr(split));
+    rotated += text.substr(0, split);
+    return rotated;
+}
+
+std::wstring fitCaption(std::wstring_view text, int limit,
+                        const std::function<int(std::wstring_view)>& measure) {
+    if (measure(text) <= limit) return std::wstring(text);
+    std::size_t fits = 0;
+    std::size_t tooWide = text.size();
+    while (tooWide - fits > 1) {
+        const std::size_t mid = fits + (tooWide - fits) / 2;
+        if (measure(text.substr(0, mid)) <= limit) {
+            fits = mid;
+        } else {
+            tooWide = mid;
+        }
+    }
+    if (insidePair(text, fits)) --fits;
+    return std::wstring(text.substr(0, fits));
+}
+
+std::wstring cutTitle(std::wstring_view title, std::size_t limit) {
+    std::size_t end = std::min(limit, title.size());
+    if (insidePair(title, end)) --end;
+    return std::wstring(title.substr(0, end));
+}
+
 std::string rotateCaption(std::string_view text, int pos) {
     if (pos < 1 || static_cast<std::size_t>(pos) > text.size()) return std::string(text);
     const std::size_t split = static_cast<std::size_t>(pos) - 1;

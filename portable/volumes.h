@@ -11,5 +11,6 @@ namespace kx {
 // "\\?\UNC\server\share\..."); "\\.\NAME" for a device. A path without a drive or server (relative,
 // or from the root of the current drive) gives "", the current drive's key.
 std::string volumeOf(std::string_view path);
+std::wstring volumeOf(std::wstring_view path);
 
 }  // namespace kx

@@ -16,6 +16,8 @@ void SELECTLISTBOX(HWND list, int index);
 int GETCURSELLISTBOX(HWND list);
 // The entry's exact bytes; "" for an index outside the list or a list that keeps no strings.
 std::string GETTEXTLISTBOX(HWND list, int index);
+// The same in UTF-16.
+std::wstring GETTEXTLISTBOXW(HWND list, int index);
 void SETLISTBOXITEMHEIGHT(HWND list, int height);
 int GETCURSELCOMBO(HWND combo);
 // Selects item index; an index outside the items changes nothing.

@@ -71,6 +71,17 @@ std::string GETTEXTLISTBOX(HWND list, int index) {
     return std::string(buffer.data(), static_cast<size_t>(copied));
 }
 
+std::wstring GETTEXTLISTBOXW(HWND list, int index) {
+    if (!IsWindow(list) || index < 0 || keepsNoStrings(list)) return {};
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length < 0) return {};
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(buffer.data()));
+    if (copied < 0 || copied > length) return {};
+    return std::wstring(buffer.data(), static_cast<size_t>(copied));
+}
+
 void SETLISTBOXITEMHEIGHT(HWND list, int height) {
     if (!IsWindow(list) || height <= 0) return;
     SendMessageA(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(height, 0));

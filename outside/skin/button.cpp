@@ -58,7 +58,7 @@ void onMouseMove(SkinButton& button) {
 
 LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     SkinButton* button = findButton(window);
-    if (!button) return DefWindowProcA(window, message, wParam, lParam);
+    if (!button) return DefWindowProcW(window, message, wParam, lParam);
     WNDPROC old = button->oldProc;
     switch (message) {
         case WM_MOUSEMOVE:
@@ -79,7 +79,7 @@ LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             }
             break;
         case WM_GETDLGCODE: {
-            LRESULT code = CallWindowProcA(old, window, message, wParam, lParam);
+            LRESULT code = CallWindowProcW(old, window, message, wParam, lParam);
             const MSG* msg = reinterpret_cast<const MSG*>(lParam);
             if (msg && msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN)
                 code |= DLGC_WANTMESSAGE;
@@ -93,14 +93,14 @@ LRESULT CALLBACK buttonProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             InvalidateRect(window, nullptr, FALSE);
             break;
         case WM_NCDESTROY: {
-            LRESULT result = CallWindowProcA(old, window, message, wParam, lParam);
+            LRESULT result = CallWindowProcW(old, window, message, wParam, lParam);
             forgetButton(window);
             return result;
         }
         default:
             break;
     }
-    return CallWindowProcA(old, window, message, wParam, lParam);
+    return CallWindowProcW(old, window, message, wParam, lParam);
 }
 
 HBITMAP buttonFace(SkinButton& button, FaceState state, SIZE size, HDC reference) {
@@ -117,7 +117,7 @@ HBITMAP buttonFace(SkinButton& button, FaceState state, SIZE size, HDC reference
         kx::SelectGuard select(dc.get(), bitmap.get());
         auto font = reinterpret_cast<HFONT>(SendMessageA(button.window, WM_GETFONT, 0, 0));
         paintButtonFace(dc.get(), {0, 0, size.cx, size.cy}, state, button.face3D,
-                        TQGETCTLTEXT(button.window), font ? font : TQDEFAULTFONT(), button.dpi);
+                        TQGETCTLTEXTW(button.window), font ? font : TQDEFAULTFONT(), button.dpi);
     }
     face = bitmap.release();
     return face;
@@ -146,7 +146,7 @@ LRESULT drawSkinButton(const DRAWITEMSTRUCT& item) {
     } else {
         // Out of bitmaps: paint straight onto the button.
         auto font = reinterpret_cast<HFONT>(SendMessageA(button->window, WM_GETFONT, 0, 0));
-        paintButtonFace(item.hDC, r, state, button->face3D, TQGETCTLTEXT(button->window),
+        paintButtonFace(item.hDC, r, state, button->face3D, TQGETCTLTEXTW(button->window),
                         font ? font : TQDEFAULTFONT(), button->dpi);
     }
     if ((item.itemState & ODS_FOCUS) && state != FaceState::disabled)
@@ -158,10 +158,25 @@ LRESULT drawSkinButton(const DRAWITEMSTRUCT& item) {
 
 HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, int width, int height,
              int id, TQButtonOptions& options) {
+    std::wstring wide;
+    if (!caption.empty() && caption.size() < 0x10000) {
+        const int length = static_cast<int>(caption.size());
+        wide.resize(static_cast<std::size_t>(
+            std::max(0, MultiByteToWideChar(CP_ACP, 0, caption.data(), length, nullptr, 0))));
+        if (!wide.empty())
+            MultiByteToWideChar(CP_ACP, 0, caption.data(), length, wide.data(),
+                                static_cast<int>(wide.size()));
+    }
+    return TQBUT3D(parent, std::wstring_view(wide), font, x, y, width, height, id, options);
+}
+
+// A Unicode button, so a caption shows whatever characters it holds.
+HWND TQBUT3D(HWND parent, std::wstring_view caption, HFONT font, int x, int y, int width,
+             int height, int id, TQButtonOptions& options) {
     using namespace skin;
     if (!IsWindow(parent)) return nullptr;
-    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE));
-    HWND window = CreateWindowExA(0, "BUTTON", std::string(caption).c_str(),
+    auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE));
+    HWND window = CreateWindowExW(0, L"BUTTON", std::wstring(caption).c_str(),
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, y, width,
                                   height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                   instance, nullptr);
@@ -169,13 +184,13 @@ HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, in
     auto record = std::make_unique<SkinButton>();
     record->window = window;
     record->face3D = options.bytes[kButtonOption3D] != 0;
-    record->oldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    record->oldProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
     if (!record->oldProc || !SetPropA(window, kButtonProp, record.get())) {
         DestroyWindow(window);
         return nullptr;
     }
     skinState().buttons.push_back(std::move(record));
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&buttonProc));
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&buttonProc));
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font ? font : TQDEFAULTFONT()),
                  FALSE);
     return window;

@@ -91,7 +91,7 @@ void paintFlat(HDC dc, const RECT& r, FaceState state, int w) {
 }  // namespace
 
 void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
-                     std::string_view caption, HFONT font, int dpi) {
+                     std::wstring_view caption, HFONT font, int dpi) {
     if (rect.right <= rect.left || rect.bottom <= rect.top) return;
     const int w = std::max(1, scaled(1, dpi));
     if (face3D)
@@ -108,7 +108,7 @@ void paintButtonFace(HDC dc, const RECT& rect, FaceState state, bool face3D,
     const int margin = scaled(4, dpi);
     RECT text = {rect.left + margin, rect.top, rect.right - margin, rect.bottom};
     if (state == FaceState::pressed) OffsetRect(&text, w, w);
-    DrawTextA(dc, caption.data(), static_cast<int>(caption.size()), &text,
+    DrawTextW(dc, caption.data(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 

@@ -50,6 +50,20 @@ std::string TQGETCTLTEXT(HWND window) {
     return text;
 }
 
+void TQSETCTLTEXT(HWND window, std::wstring_view text) {
+    if (window) SetWindowTextW(window, std::wstring(text).c_str());
+}
+
+std::wstring TQGETCTLTEXTW(HWND window) {
+    if (!window || !IsWindow(window)) return {};
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
 void TQLIMITTEXTEDIT(HWND edit, int count) {
     if (edit && count >= 0) SendMessageA(edit, EM_LIMITTEXT, static_cast<WPARAM>(count), 0);
 }
@@ -70,6 +84,17 @@ int TQADDSTRINGCOMBO(HWND combo, std::string_view text) {
     if (!combo) return CB_ERR;
     return static_cast<int>(
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::string(text).c_str())));
+}
+
+void TQADDSTRINGLISTBOX(HWND list, std::wstring_view text) {
+    if (list)
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str()));
+}
+
+int TQADDSTRINGCOMBO(HWND combo, std::wstring_view text) {
+    if (!combo) return CB_ERR;
+    return static_cast<int>(SendMessageW(combo, CB_ADDSTRING, 0,
+                                         reinterpret_cast<LPARAM>(std::wstring(text).c_str())));
 }
 
 void TQDELETEOBJECT(HGDIOBJ& handle) {

@@ -10,6 +10,12 @@ bool TQEXIST(std::string_view path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool TQEXIST(std::wstring_view path) {
+    if (path.empty() || path.find(L'\0') != std::wstring_view::npos) return false;
+    const DWORD attributes = GetFileAttributesW(std::wstring(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::string TQEXENAME() {
     // The path may be longer than MAX_PATH; the buffer grows until the name fits.
     for (DWORD room = MAX_PATH; room <= 65536; room *= 2) {

@@ -93,12 +93,12 @@ void frameCaret(HWND list, ListFocus& focus) {
 
 LRESULT CALLBACK listFocusProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     auto* focus = reinterpret_cast<ListFocus*>(GetWindowLongPtrA(list, GWLP_USERDATA));
-    if (!focus) return DefWindowProcA(list, message, wParam, lParam);
+    if (!focus) return DefWindowProcW(list, message, wParam, lParam);
     const WNDPROC old = focus->oldProc;
     const bool unicode = focus->unicode;
     const auto callOld = [&] {
         return unicode ? CallWindowProcW(old, list, message, wParam, lParam)
-                       : CallWindowProcA(old, list, message, wParam, lParam);
+                       : CallWindowProcW(old, list, message, wParam, lParam);
     };
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(list, GWLP_USERDATA, 0);
@@ -123,7 +123,7 @@ void TQSKINLISTFOCUS(HWND list) {
     focus->unicode = IsWindowUnicode(list) != FALSE;
     focus->oldProc =
         reinterpret_cast<WNDPROC>(focus->unicode ? GetWindowLongPtrW(list, GWLP_WNDPROC)
-                                                 : GetWindowLongPtrA(list, GWLP_WNDPROC));
+                                                 : GetWindowLongPtrW(list, GWLP_WNDPROC));
     // The user data is the application's, and the picker's lists use it for nothing else.
     if (!focus->oldProc || GetWindowLongPtrA(list, GWLP_USERDATA) != 0 ||
         !SetPropA(list, kListFocusProp, focus.get()))
@@ -133,6 +133,6 @@ void TQSKINLISTFOCUS(HWND list) {
     if (focus->unicode)
         SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
     else
-        SetWindowLongPtrA(list, GWLP_WNDPROC, proc);
+        SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
     focus.release();
 }

@@ -65,6 +65,11 @@ void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORR
 // state is left as it was. TQPRINT uses colour2 as an opaque back colour when mode is 1 and
 // draws transparently otherwise; TQPRINT3DU draws colour2 one pixel right and down, then colour1
 // over it, transparently (raised look; mode is not used).
+void TQPRINT(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+             HFONT font, int mode);
+void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1,
+                   COLORREF colour2, HFONT font, int dpi);
+void TQGETTEXTEXTENT(HWND window, HFONT font, std::wstring_view text, int& width, int& height);
 void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
              HFONT font, int mode);
 void TQPRINT3DU(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
@@ -85,6 +90,8 @@ public:
     TQTextMeasure& operator=(const TQTextMeasure&) = delete;
     int width(std::string_view text) const;
     int height(std::string_view text) const;
+    int width(std::wstring_view text) const;
+    int height(std::wstring_view text) const;
 
 private:
     HWND window_;
@@ -103,6 +110,8 @@ constexpr int kButtonOption3D = 56;
 // WM_COMMAND(MAKEWPARAM(id, BN_CLICKED), button) to the parent. The parent's procedure must pass
 // WM_DRAWITEM to TQGETBOX, which paints the face: normal, hot (mouse over), pressed, disabled,
 // with a focus ring. The caption is shown as given ("&" is not a mnemonic).
+HWND TQBUT3D(HWND parent, std::wstring_view caption, HFONT font, int x, int y, int width,
+             int height, int id, TQButtonOptions& options);
 HWND TQBUT3D(HWND parent, std::string_view caption, HFONT font, int x, int y, int width, int height,
              int id, TQButtonOptions& options);
 // The DPI a skinned button's face is drawn for (96 until set): its border, focus ring and
@@ -123,6 +132,8 @@ LRESULT TQGETBOX(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void TQSETCTLFONT(HWND window, HFONT font);
 void TQSETCTLTEXT(HWND window, std::string_view text);
 std::string TQGETCTLTEXT(HWND window);
+void TQSETCTLTEXT(HWND window, std::wstring_view text);
+std::wstring TQGETCTLTEXTW(HWND window);
 void TQLIMITTEXTEDIT(HWND edit, int count);
 // what = 192: back colour of a label control (answered through TQGETBOX on WM_CTLCOLORSTATIC);
 // other values of what are ignored.
@@ -130,6 +141,8 @@ constexpr int kColourLabelBack = 192;
 void TQSETCOLOR(HWND window, int what, COLORREF colour);
 void TQADDSTRINGLISTBOX(HWND list, std::string_view text);
 int TQADDSTRINGCOMBO(HWND combo, std::string_view text);
+void TQADDSTRINGLISTBOX(HWND list, std::wstring_view text);
+int TQADDSTRINGCOMBO(HWND combo, std::wstring_view text);
 
 // Deletes the GDI object in the variable and leaves 0; 0 is accepted. The skin's own fonts are
 // not deleted (the variable is still cleared).
@@ -144,10 +157,13 @@ void TQDELETEOBJECT(T& handle) {
 // Splits text at separator into parts[1..n] (parts[0] empty). With a window or a font (0 =
 // TQDEFAULTFONT()), out2 receives the widest part in pixels on the window's DC (the screen's
 // for a null window); with neither it only splits and out2 is 0. out1 is not used (set to 0).
+void TQSPLITS(std::wstring_view text, std::vector<std::wstring>& parts, wchar_t separator,
+              HWND window, HFONT font, int& out1, int& out2);
 void TQSPLITS(std::string_view text, std::vector<std::string>& parts, char separator, HWND window,
               HFONT font, int& out1, int& out2);
 
 // True when path names an existing file (not a folder).
 bool TQEXIST(std::string_view path);
+bool TQEXIST(std::wstring_view path);
 // The full path of the running executable.
 std::string TQEXENAME();

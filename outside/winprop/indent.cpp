@@ -56,26 +56,26 @@ void paintStrip(HWND window, int indent) {
 
 LRESULT CALLBACK indentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     WNDPROC old = oldProcOf(window);
-    if (!old) return DefWindowProcA(window, message, wParam, lParam);
+    if (!old) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_NCCALCSIZE: {
-            LRESULT result = CallWindowProcA(old, window, message, wParam, lParam);
+            LRESULT result = CallWindowProcW(old, window, message, wParam, lParam);
             RECT& client = wParam ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0]
                                   : *reinterpret_cast<RECT*>(lParam);
             client.left = std::min(client.left + indentOf(window), client.right);
             return result;
         }
         case WM_NCPAINT: {
-            LRESULT result = CallWindowProcA(old, window, message, wParam, lParam);
+            LRESULT result = CallWindowProcW(old, window, message, wParam, lParam);
             if (int indent = indentOf(window)) paintStrip(window, indent);
             return result;
         }
         case WM_NCDESTROY: {
             RemovePropA(window, kIndentProcProp);
-            return CallWindowProcA(old, window, message, wParam, lParam);
+            return CallWindowProcW(old, window, message, wParam, lParam);
         }
         default:
-            return CallWindowProcA(old, window, message, wParam, lParam);
+            return CallWindowProcW(old, window, message, wParam, lParam);
     }
 }
 
@@ -96,10 +96,10 @@ void applyIndent(HWND window, std::int32_t pixels) {
             break;
         case Kind::listBox:
             if (!oldProcOf(window)) {
-                auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+                auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
                 if (!old || !SetPropA(window, kIndentProcProp, reinterpret_cast<HANDLE>(old)))
                     return;
-                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&indentProc));
+                SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&indentProc));
             }
             reframe(window);
             break;

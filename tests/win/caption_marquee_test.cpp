@@ -23,9 +23,9 @@ protected:
     }
     PickRequest request(const std::string& title) const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = title;
-        r.buttonCaptions = "Cancel|Open";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide(title);
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
         return r;
     }
     kxtest::TempFolder folder;
@@ -87,7 +87,7 @@ TEST_F(CaptionTest, TicksAdvanceWrapAndLeaveTheCaptionAndClientAlone) {
             auto& s = session();
             KillTimer(s.frameWindow, 2);  // the test drives the ticks itself
             SendMessageA(s.frameWindow, WM_NCPAINT, 1, 0);
-            const std::string painted = s.captionText;
+            const std::string painted = kxtest::narrow(s.captionText);
             EXPECT_EQ(painted.substr(0, 8), "Pictures") << "a paint takes the window text";
             EXPECT_EQ(painted, std::string("Pictures").append(painted.size() - 8, ' '));
             EXPECT_EQ(static_cast<int>(painted.size()), s.marqueeLength)
@@ -97,7 +97,7 @@ TEST_F(CaptionTest, TicksAdvanceWrapAndLeaveTheCaptionAndClientAlone) {
             for (int tick = 1; tick <= 3; ++tick) {
                 SendMessageA(s.frameWindow, WM_TIMER, 2, 0);
                 EXPECT_EQ(s.marqueePos, tick);
-                EXPECT_EQ(s.captionText, painted);
+                EXPECT_EQ(kxtest::narrow(s.captionText), painted);
             }
             EXPECT_FALSE(GetUpdateRect(s.frameWindow, nullptr, FALSE))
                 << "a tick repaints only the band";
@@ -174,7 +174,7 @@ TEST_F(CaptionTest, MarqueeTextIsCutToTheWidthLimit) {
             const RECT beyond{band.left + 24, band.top, band.right, band.bottom};
             EXPECT_EQ(cut.count(beyond, fill),
                       (beyond.right - beyond.left) * (beyond.bottom - beyond.top));
-            EXPECT_EQ(s.captionText.substr(0, 25), "A long title that scrolls")
+            EXPECT_EQ(kxtest::narrow(s.captionText).substr(0, 25), "A long title that scrolls")
                 << "a tick leaves it";
             EXPECT_EQ(s.captionText.size(), static_cast<std::size_t>(s.marqueeLength));
         })

@@ -28,12 +28,12 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "DPI";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.folderLabel = "Folders";
-        r.nameLabel = "Name";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("DPI");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.folderLabel = kxtest::wide("Folders");
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         return r;
     }
@@ -92,7 +92,7 @@ TEST_F(DpiMessagesTest, HostileRectanglesLeaveTheFrameItsSizeOnAMonitor) {
             enabled = IsWindowEnabled(session().buttonHandles[2]) != 0;
         });
         script.click(2);
-        const PickResult result = kxtest::runPicker(request(), "", script);
+        const kxtest::Picked result = kxtest::runPicker(request(), "", script);
         EXPECT_EQ(result.button, 2) << "the frame still ends with its buttons";
         EXPECT_EQ(result.chosenPath, folder.path() + "a.txt");
         EXPECT_TRUE(enabled);

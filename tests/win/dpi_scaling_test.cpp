@@ -103,15 +103,15 @@ const Config kConfigs[] = {
 
 PickRequest requestFor(const Config& config) {
     PickRequest r;
-    r.startSpec = std::string(kFixture) + "*.*";
-    r.title = "Choose a picture";
-    r.filterList = "All files|*.*|Text files|*.TXT";
-    r.buttonCaptions = config.buttons;
-    r.fileLabel = "Files";
-    r.folderLabel = config.folderLabel;
-    r.filterLabel = "Show";
-    r.previewLabel = config.previewLabel;
-    r.nameLabel = config.nameLabel;
+    r.startSpec = kxtest::wide(std::string(kFixture) + "*.*");
+    r.title = kxtest::wide("Choose a picture");
+    r.filterList = kxtest::wide("All files|*.*|Text files|*.TXT");
+    r.buttonCaptions = kxtest::wide(config.buttons);
+    r.fileLabel = kxtest::wide("Files");
+    r.folderLabel = kxtest::wide(config.folderLabel);
+    r.filterLabel = kxtest::wide("Show");
+    r.previewLabel = kxtest::wide(config.previewLabel);
+    r.nameLabel = kxtest::wide(config.nameLabel);
     r.nameMode = config.nameMode;
     return r;
 }
@@ -288,7 +288,7 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
     // The frame is the 96-dpi one scaled, within 2 pixels, with the system's border and caption.
     const PickRequest request = requestFor(config);
     const kx::PickerLayout at96 = kx::computeLayout(layout.wide, layout.buttonCount,
-                                                    captionWidthAt96(request.buttonCaptions));
+                                                    captionWidthAt96(kxtest::narrow(request.buttonCaptions)));
     RECT frame{};
     GetWindowRect(s.frameWindow, &frame);
     const int border = 2 * metricAt(SM_CXDLGFRAME, dpi);
@@ -309,8 +309,10 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
         const char* text;
         kx::Point at;
     };
-    std::vector<Label> labels = {{request.fileLabel.c_str(), layout.fileLabel()},
-                                 {request.filterLabel.c_str(), layout.filterLabel()}};
+    const std::string fileLabel = kxtest::narrow(request.fileLabel);
+    const std::string filterLabel = kxtest::narrow(request.filterLabel);
+    std::vector<Label> labels = {{fileLabel.c_str(), layout.fileLabel()},
+                                 {filterLabel.c_str(), layout.filterLabel()}};
     if (*config.folderLabel) labels.push_back({config.folderLabel, layout.folderLabel()});
     if (*config.nameLabel) labels.push_back({config.nameLabel, layout.nameLabel()});
     if (*config.previewLabel) labels.push_back({config.previewLabel, layout.previewLabel()});
@@ -536,7 +538,7 @@ TEST_F(DpiScalingTest, CutNamesShowWholeInATooltip) {
 TEST_F(DpiScalingTest, PathLabelShortensTheMiddleAndKeepsTheFileName) {
     PickRequest request = requestFor(kConfigs[0]);
     const std::string folder = std::string(kFixture) + "a-folder-name-too-long-for-its-list\\";
-    request.startSpec = folder + "*.*";
+    request.startSpec = kxtest::wide(folder + "*.*");
     std::string whole, shown, expectedPath;
     kxtest::Capture label, plain;
     PickerScript script;
@@ -545,7 +547,7 @@ TEST_F(DpiScalingTest, PathLabelShortensTheMiddleAndKeepsTheFileName) {
             const PickerSession& s = session();
             HWND field = s.nameField;
             ASSERT_NE(field, nullptr);
-            expectedPath = s.resultPath;
+            expectedPath = kxtest::narrow(s.resultPath);
             char text[MAX_PATH * 2] = {};
             GetWindowTextA(field, text, sizeof text);
             whole = text;

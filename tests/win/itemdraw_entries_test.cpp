@@ -175,7 +175,7 @@ TEST_F(ItemDrawTest, IconAndNamePositionsFollowTheItemCode) {
         int nameX;
         COLORREF colour;
     };
-    session().searchMask = "c:\\DATA\\*.*";  // the current drive is C, whatever its case
+    session().searchMask = kxtest::wide("c:\\DATA\\*.*");  // the current drive is C, whatever its case
     const Row rows[] = {
         {"current fixed drive", "C|\x08", 8, 2, "C", 35, kDarkRed},
         {"other fixed drive", "D|\x08", 8, 2, "D", 35, kBlack},
@@ -226,7 +226,7 @@ TEST_F(ItemDrawTest, DriveColouringFollowsTheMask) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        session().searchMask = row.mask;
+        session().searchMask = kxtest::wide(row.mask);
         Canvas canvas;
         draw(canvas, c, ODA_DRAWENTIRE);
         EXPECT_EQ(canvas.count(kDarkRed, 30, kWidth) > 0, row.cRed);

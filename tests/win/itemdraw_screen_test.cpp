@@ -98,9 +98,9 @@ TEST(FolderListScreen, CurrentDriveIsDarkRedAndMovesWithNavigation) {
     const kxtest::TempFolder dir = kxtest::makeFolder("screen", {"alpha\\", "beta\\"});
     kxtest::ListFrame frame;
     PickerSession& s = session();
-    s.searchMask = dir.path() + "*.*";
-    s.currentFolderName = "screen";
-    s.filterMask = "*.*";
+    s.searchMask = kxtest::wide(dir.path() + "*.*");
+    s.currentFolderName = kxtest::wide("screen");
+    s.filterMask = kxtest::wide("*.*");
     kxtest::fillFolderListAlone();
     kxtest::ListFrame::pump();
     UpdateWindow(frame.folderList);

@@ -24,10 +24,10 @@ protected:
     // Everything focusable: file list, folder list, filter, name field, two buttons (n = 6).
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.buttonCaptions = "Cancel|Open";
-        r.folderLabel = "Folders";
-        r.nameLabel = "Name";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.folderLabel = kxtest::wide("Folders");
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         return r;
     }

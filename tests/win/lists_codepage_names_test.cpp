@@ -104,30 +104,41 @@ protected:
 const std::set<std::string> kTopContents = {"Z-caron",     "E-acute",     "Japanese",
                                             "Greek omega", "Latin omega", "plain"};
 
-TEST_F(CodePageNamesTest, EveryListedFileIsReturnedAsAPathToThatFile) {
-    Names listed;
+// What each entry shows, read wide: its own name, lower-cased by the page where the page pairs
+// its letters, and the file it must open.
+const std::map<std::wstring, std::string> kShown = {
+    {L"\u017Ea.txt", "Z-caron"},   {L"\u00E9t\u00E9.txt", "E-acute"},
+    {L"\u65E5\u672C.txt", "Japanese"}, {L"\u03A9mega.txt", "Greek omega"},
+    {L"omega.txt", "Latin omega"}, {L"plain.txt", "plain"}};
+
+TEST_F(CodePageNamesTest, EveryEntryShowsItsOwnNameAndReturnsAPathToThatFile) {
+    std::vector<std::wstring> listed;
     PickerScript first;
-    first.then([&] { listed = kxtest::listTexts(dllFileList()); });
+    first.then([&] { listed = kxtest::listTextsWide(dllFileList()); });
     open(first);
     pick(first);
-    ASSERT_EQ(listed.size(), kTopContents.size());
-    // The page's own letters are listed under their names, lower-cased by the page.
-    EXPECT_NE(std::find(listed.begin(), listed.end(), std::string("\x9E") + "a.txt"), listed.end());
-    EXPECT_NE(std::find(listed.begin(), listed.end(), "\xE9t\xE9.txt"), listed.end());
+    ASSERT_EQ(listed.size(), kShown.size());
+    EXPECT_EQ(std::set<std::wstring>(listed.begin(), listed.end()).size(), kShown.size());
 
     std::set<std::string> opened;
     for (int i = 0; i < static_cast<int>(listed.size()); ++i) {
-        SCOPED_TRACE(listed[static_cast<size_t>(i)]);
-        EXPECT_EQ(listed[static_cast<size_t>(i)].find('?'), std::string::npos);
-        // What the list shows opens the file: it is what a double-click copies as the name.
-        const std::string shown = contentAt(dir_.path() + listed[static_cast<size_t>(i)]);
+        const std::wstring& shown = listed[static_cast<size_t>(i)];
+        SCOPED_TRACE(kxtest::utf8(shown));
+        ASSERT_EQ(kShown.count(shown), 1u) << "listed by its own name";
         PickerScript script;
         script.selectEntry(dllFileList, i);
         open(script);
         const Picked picked = pick(script);
         EXPECT_EQ(picked.button, 2);
-        EXPECT_EQ(picked.chosen, dir_.path() + listed[static_cast<size_t>(i)]);
-        EXPECT_EQ(contentAt(picked.chosen), shown);
+        // The name where the page carries it exactly, else the short name: either opens the
+        // file the entry shows.
+        const std::string exact = kxtest::narrow(shown);
+        if (kxtest::wide(exact) == shown) {
+            EXPECT_EQ(picked.chosen, dir_.path() + exact);
+        } else {
+            EXPECT_NE(picked.chosen.find('~'), std::string::npos) << picked.chosen;
+        }
+        EXPECT_EQ(contentAt(picked.chosen), kShown.at(shown));
         opened.insert(contentAt(picked.chosen));
     }
     // Six entries, six different files: none of them a look-alike of another.
@@ -144,41 +155,43 @@ TEST_F(CodePageNamesTest, DoubleClickInNameEntryModeCopiesANameThatOpensTheFile)
         const Picked picked = pick(script);
         EXPECT_EQ(picked.button, 2);
         ASSERT_FALSE(picked.name.empty());
+        EXPECT_EQ(picked.name.find('?'), std::string::npos) << picked.name;
         EXPECT_EQ(picked.chosen, dir_.path() + picked.name);
         opened.insert(contentAt(dir_.path() + picked.name));
     }
     EXPECT_EQ(opened, kTopContents);
 }
 
-TEST_F(CodePageNamesTest, EveryNavigatedFolderListsItsFiles) {
+TEST_F(CodePageNamesTest, EveryNavigatedFolderShowsItsNameAndListsItsFiles) {
     // The sub-folder entries, found in a first picker.
-    Names folders;
+    std::vector<std::wstring> folders;
     PickerScript look;
-    look.then([&] { folders = kxtest::listTexts(dllFolderList()); });
+    look.then([&] { folders = kxtest::listTextsWide(dllFolderList()); });
     open(look);
     pick(look);
     std::vector<int> subFolders;
     for (int i = 0; i < static_cast<int>(folders.size()); ++i) {
-        const std::string& text = folders[static_cast<size_t>(i)];
-        EXPECT_EQ(text.find('?'), std::string::npos) << text;
-        if (!text.empty() && text.back() == '\x0B') subFolders.push_back(i);
+        const std::wstring& text = folders[static_cast<size_t>(i)];
+        if (!text.empty() && text.back() == L'\x0B') subFolders.push_back(i);
     }
     ASSERT_EQ(subFolders.size(), 2u);
-    const std::string sCaronDir = std::string("\x9A") + "dir|\x0B";
-    EXPECT_NE(std::find(folders.begin(), folders.end(), sCaronDir), folders.end());
+    for (const wchar_t* shown : {L"\u0161dir|\x0B", L"\u65E5dir|\x0B"})
+        EXPECT_NE(std::find(folders.begin(), folders.end(), shown), folders.end())
+            << kxtest::utf8(shown);
 
     std::set<std::string> inside;
     for (const int entry : subFolders) {
-        SCOPED_TRACE(folders[static_cast<size_t>(entry)]);
-        Names files, filesAfterUp;
+        SCOPED_TRACE(kxtest::utf8(folders[static_cast<size_t>(entry)]));
+        std::vector<std::wstring> files, filesAfterUp;
         PickerScript script;
         script.doubleClickEntry(dllFolderList, entry).then([&] {
-            files = kxtest::listTexts(dllFileList());
+            files = kxtest::listTextsWide(dllFileList());
         });
         open(script);
         const Picked picked = pick(script);
         ASSERT_EQ(files.size(), 1u);
-        EXPECT_EQ(files[0].find('?'), std::string::npos);
+        EXPECT_TRUE(files[0] == L"in-s.txt" || files[0] == L"\u00E4.txt") << kxtest::utf8(files[0]);
+        EXPECT_EQ(picked.chosen.find('?'), std::string::npos) << picked.chosen;
         inside.insert(contentAt(picked.chosen));
 
         // Going back up from the folder lists the first folder's files again.
@@ -195,7 +208,7 @@ TEST_F(CodePageNamesTest, EveryNavigatedFolderListsItsFiles) {
                 }
                 ADD_FAILURE() << "no parent entry";
             })
-            .then([&] { filesAfterUp = kxtest::listTexts(dllFileList()); });
+            .then([&] { filesAfterUp = kxtest::listTextsWide(dllFileList()); });
         open(up);
         const Picked back = pick(up);
         EXPECT_EQ(filesAfterUp.size(), kTopContents.size());
@@ -206,20 +219,20 @@ TEST_F(CodePageNamesTest, EveryNavigatedFolderListsItsFiles) {
 }
 
 TEST_F(CodePageNamesTest, AFilterMaskListsTheSameFilesUnderTheSameNames) {
-    Names all, text;
+    std::vector<std::wstring> all, text;
     PickerScript script;
-    script.then([&] { all = kxtest::listTexts(dllFileList()); })
+    script.then([&] { all = kxtest::listTextsWide(dllFileList()); })
         .then([] {
             HWND combo = GetDlgItem(dllFrame(), KXPICK_ID_FILTER_COMBO);
             SendMessageA(combo, CB_SETCURSEL, 1, 0);
             SendMessageA(dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILTER_COMBO, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(combo));
         })
-        .then([&] { text = kxtest::listTexts(dllFileList()); });
+        .then([&] { text = kxtest::listTextsWide(dllFileList()); });
     open(script);
     pick(script);
     EXPECT_EQ(text, all);
-    for (const std::string& name : text) EXPECT_NE(contentAt(dir_.path() + name), "<no file>");
+    EXPECT_EQ(text.size(), kShown.size());
 }
 
 // The name chosen for one found entry, from records as the wide search fills them.
@@ -246,10 +259,11 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const lists::FoundEntries named =
-            lists::nameEntries("", {lists::WideEntry{row.found, row.shortName, 0}});
+            lists::nameEntries(L"", {lists::WideEntry{row.found, row.shortName, 0}}, false);
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
         if (row.listed) {
-            EXPECT_EQ(named[0].name, row.ansi);
+            EXPECT_EQ(kxtest::narrow(named[0].givenName()), row.ansi);
+            EXPECT_EQ(named[0].name, row.found) << "the entry keeps its own name";
         }
     }
 }

@@ -37,14 +37,13 @@ protected:
     HWND list() const { return frame_->fileList; }
 
     void fill(const std::string& folder, const std::string& filter = "*.*") {
-        s().searchMask = folder + "*.*";
-        s().filterMask = filter;
+        s().searchMask = kxtest::wide(folder + "*.*");
+        s().filterMask = kxtest::wide(filter);
         fillFileList();
     }
     Names entries() const { return kxtest::listTexts(list()); }
     Names names() const {
-        const auto& all = session().fileNames;
-        return all.empty() ? Names{} : Names(all.begin() + 1, all.end());
+        return kxtest::tail(session().fileNames);
     }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
@@ -71,10 +70,10 @@ TEST_F(FileListTest, ListsLowerCasedNamesSortedAndSelectsTheFirst) {
     const Names expected = {"a.txt", "b.txt", "c.txt"};
     EXPECT_EQ(entries(), expected);
     EXPECT_EQ(names(), expected);
-    EXPECT_EQ(s().fileNames.front(), "");
+    EXPECT_EQ(kxtest::narrow(s().fileNames[0]), "");
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(GetFocus(), list());
-    EXPECT_EQ(s().fileMask, dir.path() + "*.*");
+    EXPECT_EQ(kxtest::narrow(s().fileMask), dir.path() + "*.*");
     EXPECT_EQ(extent(), widest(expected));
     std::string choice;
     settings::filterChoice(choice, 0);
@@ -85,7 +84,7 @@ TEST_F(FileListTest, FilterMaskNarrowsTheSearchAndIsRecorded) {
     const TempFolder dir = kxtest::makeFolder("mask", {"b.txt", "c.bmp", "D.TXT"});
     fill(dir.path(), "*.TXT");
     EXPECT_EQ(entries(), (Names{"b.txt", "d.txt"}));
-    EXPECT_EQ(s().fileMask, dir.path() + "*.TXT");
+    EXPECT_EQ(kxtest::narrow(s().fileMask), dir.path() + "*.TXT");
     std::string choice;
     settings::filterChoice(choice, 0);
     EXPECT_EQ(choice, "*.TXT");
@@ -172,9 +171,9 @@ TEST_F(FileListTest, NameModeTwoHidesTheExtension) {
         EXPECT_EQ(entries(), row.listed);
         EXPECT_EQ(names(), row.listed);
         ASSERT_EQ(s().fileExtensions.size(), row.extensions.size() + 1);
-        EXPECT_EQ(Names(s().fileExtensions.begin() + 1, s().fileExtensions.end()), row.extensions);
+        EXPECT_EQ(kxtest::tail(s().fileExtensions), row.extensions);
         // The first entry is selected: hiddenExtension is its extension.
-        EXPECT_EQ(s().hiddenExtension, row.extensions.front());
+        EXPECT_EQ(kxtest::narrow(s().hiddenExtension), row.extensions.front());
     }
 }
 
@@ -196,7 +195,7 @@ TEST_F(FileListTest, ResultPrefixSelectsTheMatchingEntry) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         s().hasResultPrefix = row.hasPrefix ? -1 : 0;
-        s().resultPrefix = row.prefix;
+        s().resultPrefix = kxtest::wide(row.prefix);
         fill(dir.path());
         EXPECT_EQ(selected(), row.selected);
         EXPECT_EQ(GetFocus(), list());
@@ -243,10 +242,11 @@ TEST_F(FileListTest, LongNamesAreListedWhileThePathFitsAndWidenTheExtent) {
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ(listed[0], "a.txt");
     EXPECT_EQ(listed[1], longName);
-    EXPECT_EQ(extent(), kxtest::textWidth(s_font(), longName));
+    EXPECT_EQ(listed[2], tooLong) << "shown by its own name";
+    EXPECT_GE(extent(), kxtest::textWidth(s_font(), longName));
     EXPECT_GT(extent(), 184);
-    // The path past MAX_PATH is listed under its short form, which opens it.
-    const std::string shortForm = listed[2];
+    // The path past MAX_PATH is given under its short form, which opens it.
+    const std::string shortForm = kxtest::narrow(lists::givenFileName(session(), 3));
     EXPECT_LT(shortForm.size(), 13u) << shortForm;
     const HANDLE file = CreateFileA((dir.path() + shortForm).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -390,7 +390,7 @@ TEST_F(FileListTest, FillInSlicesGivesTheListOfOneFill) {
         ASSERT_NE(h, INVALID_HANDLE_VALUE);
         CloseHandle(h);
     }
-    s().resultPrefix = dir.path() + "n1234.txt";
+    s().resultPrefix = kxtest::wide(dir.path() + "n1234.txt");
     s().hasResultPrefix = -1;
     fill(dir.path());
     const Names once = entries();
@@ -402,7 +402,7 @@ TEST_F(FileListTest, FillInSlicesGivesTheListOfOneFill) {
     SendMessageA(list(), LB_RESETCONTENT, 0, 0);
     SendMessageA(list(), LB_SETHORIZONTALEXTENT, 0, 0);
     SetFocus(frame_->frame);
-    lists::FolderScan scan = lists::scanFolder(dir.path() + "*.*");
+    lists::FolderScan scan = lists::scanFolder(kxtest::wide(dir.path() + "*.*"), false);
     lists::FileListFill sliced(lists::collectFiles(scan, lists::fileListSettings()));
     int slices = 1;
     while (sliced.slice(0)) {

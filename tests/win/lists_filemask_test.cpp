@@ -69,11 +69,13 @@ NameSet platformFinds(const std::string& folder, const std::string& mask) {
 }
 
 NameSet maskFinds(const lists::FolderScan& scan, const std::string& mask) {
-    const kx::FileMask fileMask(mask, activeCaseMap(), codePageNames());
+    const std::u16string wideMask(kxtest::utf16(kxtest::wide(mask)));
+    const kx::FileMask fileMask(wideMask, *codePageNames().upcase);
     NameSet found;
     for (const lists::FoundEntry entry : scan.entries) {
         if (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (fileMask.matches(entry.name, entry.shortName)) found.insert(std::string(entry.name));
+        if (fileMask.matches(kxtest::utf16(entry.name), kxtest::utf16(entry.shortName)))
+            found.insert(kxtest::narrow(entry.name));
     }
     return found;
 }
@@ -91,7 +93,7 @@ protected:
         dir_ = TempFolder("masks");
         for (const char* name : kNames) dir_.add(name);
         dir_.add(std::string("sub.txt\\"));
-        scan_ = lists::scanFolder(dir_.path() + "*.*");
+        scan_ = lists::scanFolder(kxtest::wide(dir_.path() + "*.*"), false);
         ASSERT_GE(scan_.entries.size(), std::size(kNames));
     }
 

@@ -56,8 +56,8 @@ protected:
     PickerSession& s() { return session(); }
     HWND list() const { return frame_->folderList; }
     void fill(const std::string& folder, const std::string& current) {
-        s().searchMask = folder + "*.*";
-        s().currentFolderName = current;
+        s().searchMask = kxtest::wide(folder + "*.*");
+        s().currentFolderName = kxtest::wide(current);
         kxtest::fillFolderListAlone();
     }
     Names entries() const { return kxtest::listTexts(list()); }
@@ -66,8 +66,7 @@ protected:
         return Names(all.begin() + std::min<size_t>(all.size(), session().driveCount), all.end());
     }
     Names folderNames() const {
-        const auto& all = session().folderNames;
-        return all.empty() ? Names{} : Names(all.begin() + 1, all.end());
+        return kxtest::tail(session().folderNames);
     }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
@@ -88,8 +87,8 @@ TEST_F(FolderListTest, DrivesThenParentThenSortedSubFolders) {
         expected.push_back(e);
     EXPECT_EQ(entries(), expected);
     EXPECT_EQ(folderNames(), (Names{"..", "new", "old"}));
-    EXPECT_EQ(s().folderNames.front(), "");
-    EXPECT_EQ(s().currentFolderName, "PICS");
+    EXPECT_EQ(kxtest::narrow(s().folderNames[0]), "");
+    EXPECT_EQ(kxtest::narrow(s().currentFolderName), "PICS");
     EXPECT_EQ(selected(), s().driveCount);
 }
 
@@ -156,7 +155,7 @@ TEST_F(FolderListTest, NothingFoundLeavesOnlyDrivesAndSelectsNothing) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        s().searchMask = row.mask;
+        s().searchMask = kxtest::wide(row.mask);
         kxtest::fillFolderListAlone();
         EXPECT_EQ(entries(), driveEntries(s().driveLetters));
         EXPECT_EQ(selected(), LB_ERR);  // one past the last entry selects nothing

@@ -167,20 +167,26 @@ TEST_F(HostileNamesTest, EverySelectedEntryGivesOnePathThatOpensItsOwnFile) {
 
     ASSERT_FALSE(listed.empty());
     ASSERT_EQ(paths.size(), listed.size()) << "one path for each selected entry";
-    std::map<std::string, std::string> contentOf;  // listed name -> what its path opens
+    std::map<std::string, std::string> contentOf;  // name given -> what its path opens
     std::set<std::string> opened;
     for (size_t i = 0; i < listed.size(); ++i) {
         SCOPED_TRACE(listed[i]);
-        EXPECT_TRUE(windowsWouldHold(listed[i]));
-        EXPECT_EQ(paths[i], folder_ + listed[i]);
+        ASSERT_EQ(paths[i].compare(0, folder_.size(), folder_), 0) << paths[i];
+        const std::string given = paths[i].substr(folder_.size());
+        EXPECT_TRUE(windowsWouldHold(given)) << given;
+        // An entry shows its own name; the name given is that very name where the page carries
+        // it and the path fits, else the short name.
+        if (given != listed[i]) {
+            EXPECT_NE(given.find('~'), std::string::npos) << given;
+        }
         EXPECT_LE(paths[i].size(), size_t{MAX_PATH - 1});
         const std::string content = contentAt(paths[i]);
         EXPECT_NE(content, "<no file>");
         EXPECT_TRUE(opened.insert(content).second) << "two entries open " << content;
-        EXPECT_TRUE(contentOf.emplace(listed[i], content).second) << "listed twice";
+        EXPECT_TRUE(contentOf.emplace(given, content).second) << "given twice";
     }
 
-    // Names that open themselves are listed under them; case twins open their own file.
+    // Names that open themselves are given under them; case twins open their own file.
     const std::map<std::string, std::string> own = {{"a.txt", "a-lower"},
                                                     {"\xE9t\xE9.txt", "e-lower"},
                                                     {"_meg~scn.txt", "real-meg"},
@@ -214,7 +220,8 @@ TEST_F(HostileNamesTest, APathPastMaxPathIsReturnedInItsShortForm) {
     script.then([&] {
         listed = kxtest::listTexts(dllFileList());
         for (size_t i = 0; i < listed.size(); ++i) {
-            if (contentAt(folder_ + listed[i]) == "long") {
+            // Shown by its own name, too long for a path.
+            if (listed[i] == longName()) {
                 chosenLabel = listed[i];
                 SendMessageA(dllFileList(), LB_SETCURSEL, static_cast<WPARAM>(i), 0);
                 SendMessageA(dllFrame(), WM_COMMAND, MAKEWPARAM(KXPICK_ID_FILE_LIST, LBN_SELCHANGE),
@@ -226,8 +233,8 @@ TEST_F(HostileNamesTest, APathPastMaxPathIsReturnedInItsShortForm) {
         [] { PostMessageA(GetDlgItem(dllFrame(), KXPICK_ID_BUTTON_BASE + 2), BM_CLICK, 0, 0); });
     const std::string chosen = pick(script, false);
     ASSERT_FALSE(chosenLabel.empty());
-    EXPECT_LT(chosenLabel.size(), 13u) << "an 8.3 name";
-    EXPECT_EQ(chosen, folder_ + chosenLabel);
+    ASSERT_EQ(chosen.compare(0, folder_.size(), folder_), 0) << chosen;
+    EXPECT_LT(chosen.size() - folder_.size(), 13u) << "an 8.3 name";
     EXPECT_EQ(contentAt(chosen), "long");
 }
 

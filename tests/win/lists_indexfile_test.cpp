@@ -67,14 +67,13 @@ protected:
     void fill(const std::string& indexFile) {
         std::string path = indexFile;
         settings::pickInFile(path, 1);
-        s().searchMask = dir_.path() + "*.*";
-        s().filterMask = "*.KXI";
+        s().searchMask = kxtest::wide(dir_.path() + "*.*");
+        s().filterMask = kxtest::wide("*.KXI");
         fillFileList();
     }
     PickerSession& s() { return session(); }
     Names names() const {
-        const auto& all = session().fileNames;
-        return all.empty() ? Names{} : Names(all.begin() + 1, all.end());
+        return kxtest::tail(session().fileNames);
     }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
@@ -91,13 +90,13 @@ TEST_F(IndexFileTest, KeysAreListedAsDeliveredAndStoredTrimmed) {
     fill(path);
     EXPECT_EQ(kxtest::listTexts(list()), (Names{"apple", "b    ", "cc   "}));
     EXPECT_EQ(names(), (Names{"apple", "b", "cc"}));
-    EXPECT_EQ(s().fileNames.front(), "");
+    EXPECT_EQ(kxtest::narrow(s().fileNames[0]), "");
     EXPECT_EQ(selected(), LB_ERR);
     EXPECT_EQ(GetFocus(), list());
     EXPECT_EQ(extent(), 184);
     EXPECT_EQ(setting(settings::pickLastFile), path);
     EXPECT_EQ(setting(settings::filterChoice), "*.KXI");
-    EXPECT_EQ(s().fileMask, dir_.path() + "*.KXI");
+    EXPECT_EQ(kxtest::narrow(s().fileMask), dir_.path() + "*.KXI");
 }
 
 TEST_F(IndexFileTest, TrailingZeroBytesAreTrimmed) {
@@ -128,13 +127,13 @@ TEST_F(IndexFileTest, UnreadableIndexFilesGiveAnEmptyList) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         SendMessageA(list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("stale"));
-        s().resultPath = dir_.path() + "stale.txt";
+        s().resultPath = kxtest::wide(dir_.path() + "stale.txt");
         const std::string path =
             row.file ? dir_.write(row.file, row.bytes) : dir_.path() + "missing.kxi";
         SetFocus(frame_->frame);
         fill(path);
         EXPECT_EQ(kxtest::listTexts(list()), Names{});
-        EXPECT_EQ(s().resultPath, "") << "no button may return the file chosen before";
+        EXPECT_EQ(kxtest::narrow(s().resultPath), "") << "no button may return the file chosen before";
         EXPECT_EQ(selected(), LB_ERR);
         EXPECT_NE(GetFocus(), list());
         EXPECT_EQ(extent(), 184);
@@ -153,8 +152,8 @@ TEST_F(IndexFileTest, AtMost32767KeysAreTaken) {
     fill(path);
     EXPECT_EQ(SendMessageA(list(), LB_GETCOUNT, 0, 0), 32767);
     ASSERT_EQ(s().fileNames.size(), 32768u);
-    EXPECT_EQ(s().fileNames[1], "K00000");
-    EXPECT_EQ(s().fileNames[32767], "K32766");
+    EXPECT_EQ(s().fileNames[1], L"K00000");
+    EXPECT_EQ(s().fileNames[32767], L"K32766");
     EXPECT_EQ(kxtest::listTexts(list()).back(), "K32766");
 }
 
@@ -193,7 +192,7 @@ TEST_F(IndexFileTest, ClearedIndexSettingReturnsToTheFolder) {
     dir_.add("file.txt");
     fill(path);
     ASSERT_EQ(kxtest::listTexts(list()), Names{"key"});
-    s().filterMask = "*.*";
+    s().filterMask = kxtest::wide("*.*");
     std::string none;
     settings::pickInFile(none, 1);
     fillFileList();

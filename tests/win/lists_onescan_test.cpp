@@ -68,11 +68,11 @@ protected:
     // Fills both lists for the folder and filter, as one visit or as two separate fills.
     Lists fill(const std::string& filter, bool oneVisit) {
         PickerSession& s = session();
-        s.searchMask = dir_.path() + "*.*";
-        s.currentFolderName = "onescan";
-        s.filterMask = filter;
-        s.fileNames.assign(1, "");
-        s.folderNames.assign(1, "");
+        s.searchMask = kxtest::wide(dir_.path() + "*.*");
+        s.currentFolderName = kxtest::wide("onescan");
+        s.filterMask = kxtest::wide(filter);
+        s.fileNames.clear();
+        s.folderNames.clear();
         s.hiddenExtension.clear();
         if (oneVisit) {
             fillFolderAndFileLists();
@@ -82,11 +82,11 @@ protected:
         }
         Lists got;
         got.folderEntries = kxtest::listTexts(frame_->folderList);
-        got.folderNames = tail(s.folderNames);
+        got.folderNames = kxtest::tail(s.folderNames);
         got.fileEntries = kxtest::listTexts(frame_->fileList);
-        got.fileNames = tail(s.fileNames);
-        got.fileMask = s.fileMask;
-        got.hiddenExtension = s.hiddenExtension;
+        got.fileNames = kxtest::tail(s.fileNames);
+        got.fileMask = kxtest::narrow(s.fileMask);
+        got.hiddenExtension = kxtest::narrow(s.hiddenExtension);
         got.fileSelection = SendMessageA(frame_->fileList, LB_GETCURSEL, 0, 0);
         got.folderSelection = SendMessageA(frame_->folderList, LB_GETCURSEL, 0, 0);
         got.fileExtent = SendMessageA(frame_->fileList, LB_GETHORIZONTALEXTENT, 0, 0);
@@ -139,7 +139,7 @@ TEST_F(OneScanTest, ListsAreThoseOfTwoSeparateSearches) {
         settings::useFilter(included, 1);
         session().nameMode = row.nameMode;
         session().hasResultPrefix = row.withPrefix ? -1 : 0;
-        session().resultPrefix = dir_.path() + "photo.bmp";
+        session().resultPrefix = kxtest::wide(dir_.path() + "photo.bmp");
 
         const Lists apart = fill(row.filter, false);
         const Lists together = fill(row.filter, true);
@@ -211,7 +211,7 @@ TEST_F(OneScanTest, FilterChangeOutsideAPickerSearchesOnceAndListsWhatIsThere) {
         fill("*.*", true);
 
         counter.reset();
-        session().filterMask = "*.TXT";
+        session().filterMask = kxtest::wide("*.TXT");
         fillFileList();
         EXPECT_EQ(counter.count(), 1);
         EXPECT_EQ(kxtest::listTexts(frame_->fileList),
@@ -224,7 +224,7 @@ TEST_F(OneScanTest, FilterChangeOutsideAPickerSearchesOnceAndListsWhatIsThere) {
         CloseHandle(file);
         ASSERT_TRUE(DeleteFileA((dir_.path() + "b.txt").c_str()));
         counter.reset();
-        session().filterMask = "*.txt";
+        session().filterMask = kxtest::wide("*.txt");
         fillFileList();
         EXPECT_EQ(counter.count(), 1);
         EXPECT_EQ(kxtest::listTexts(frame_->fileList),

@@ -32,11 +32,11 @@ protected:
 
     // A file list showing names, with fileNames behind it, and entry index selected.
     void show(const std::string& fileMask, const std::vector<std::string>& names, int index) {
-        s().fileMask = fileMask;
-        s().fileNames.assign(1, "");
+        s().fileMask = kxtest::wide(fileMask);
+        s().fileNames.clear();
         SendMessageA(frame_->fileList, LB_RESETCONTENT, 0, 0);
         for (const auto& name : names) {
-            s().fileNames.push_back(name);
+            s().fileNames.push_back(kxtest::wide(name));
             SendMessageA(frame_->fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
         }
         SendMessageA(frame_->fileList, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -76,8 +76,8 @@ TEST_F(SelectionTest, PathGoesIntoTheLabelWithEveryAmpersandDoubled) {
         ValidateRect(frame_->previewPane, nullptr);
         track();
         EXPECT_EQ(s().fileSelection, 1);
-        EXPECT_EQ(s().resultPath, row.path);
-        EXPECT_EQ(s().shownPath, row.path);
+        EXPECT_EQ(kxtest::narrow(s().resultPath), row.path);
+        EXPECT_EQ(kxtest::narrow(s().shownPath), row.path);
         EXPECT_EQ(windowText(frame_->nameField), row.label);
         EXPECT_EQ(frame_->previewRefreshes(), refreshes + 1);
         RECT update{};
@@ -94,18 +94,18 @@ TEST_F(SelectionTest, SamePathUpdatesNothingElse) {
     track();
     ASSERT_EQ(frame_->previewRefreshes(), 1);
     SetWindowTextA(frame_->nameField, "marker");
-    s().resultPath = "changed elsewhere";
+    s().resultPath = kxtest::wide("changed elsewhere");
     ValidateRect(frame_->previewPane, nullptr);
 
     track();
-    EXPECT_EQ(s().resultPath, "C:\\A\\x.txt");  // set again on every call
+    EXPECT_EQ(kxtest::narrow(s().resultPath), "C:\\A\\x.txt");  // set again on every call
     EXPECT_EQ(windowText(frame_->nameField), "marker");
     EXPECT_EQ(frame_->previewRefreshes(), 1);
     RECT update{};
     EXPECT_FALSE(paneInvalidated(update));
 
     // A new folder with the same selected name is a new path.
-    s().fileMask = "C:\\B\\*.*";
+    s().fileMask = kxtest::wide("C:\\B\\*.*");
     track();
     EXPECT_EQ(windowText(frame_->nameField), " c:\\b\\x.txt");
     EXPECT_EQ(frame_->previewRefreshes(), 2);
@@ -133,7 +133,7 @@ TEST_F(SelectionTest, NoSelectionKeepsThePathOnlyWhileItsFileIsListed) {
         SCOPED_TRACE(row.name);
         show("C:\\A\\*.*", {"x.txt"}, 0);
         track();
-        ASSERT_EQ(s().resultPath, "C:\\A\\x.txt");
+        ASSERT_EQ(kxtest::narrow(s().resultPath), "C:\\A\\x.txt");
         s().previewCrossed = -1;
         const int refreshes = frame_->previewRefreshes();
 
@@ -141,8 +141,8 @@ TEST_F(SelectionTest, NoSelectionKeepsThePathOnlyWhileItsFileIsListed) {
         track();
         EXPECT_EQ(s().fileSelection, -1);
         const std::string path = row.kept ? "C:\\A\\x.txt" : "";
-        EXPECT_EQ(s().resultPath, path);
-        EXPECT_EQ(s().shownPath, path);
+        EXPECT_EQ(kxtest::narrow(s().resultPath), path);
+        EXPECT_EQ(kxtest::narrow(s().shownPath), path);
         EXPECT_EQ(windowText(frame_->nameField), row.kept ? " c:\\a\\x.txt" : " ");
         EXPECT_EQ(frame_->previewRefreshes(), refreshes + (row.kept ? 0 : 1));
         EXPECT_EQ(s().previewCrossed != 0, row.kept);
@@ -158,8 +158,8 @@ TEST_F(SelectionTest, EntryFieldIsNeverWritten) {
     SetWindowTextA(frame_->nameField, "typed");
     show("C:\\A\\*.*", {"x.txt"}, 0);
     track();
-    EXPECT_EQ(s().resultPath, "C:\\A\\x.txt");
-    EXPECT_EQ(s().shownPath, "C:\\A\\x.txt");
+    EXPECT_EQ(kxtest::narrow(s().resultPath), "C:\\A\\x.txt");
+    EXPECT_EQ(kxtest::narrow(s().shownPath), "C:\\A\\x.txt");
     EXPECT_EQ(windowText(frame_->nameField), "typed");
 }
 
@@ -167,18 +167,18 @@ TEST_F(SelectionTest, WithoutNameFieldOrPreviewThePathIsStillKept) {
     open({.folderList = false});
     show("C:\\A\\*.*", {"x.txt", "y.txt"}, 1);
     track();
-    EXPECT_EQ(s().resultPath, "C:\\A\\y.txt");
-    EXPECT_EQ(s().shownPath, "C:\\A\\y.txt");
+    EXPECT_EQ(kxtest::narrow(s().resultPath), "C:\\A\\y.txt");
+    EXPECT_EQ(kxtest::narrow(s().shownPath), "C:\\A\\y.txt");
 }
 
 TEST_F(SelectionTest, EntryWithNoNameBehindItLeavesThePath) {
     open({.folderList = false, .nameField = NameField::Label});
     show("C:\\A\\*.*", {"x.txt", "y.txt"}, 1);
-    s().resultPath = "before";
-    s().fileNames.resize(2);  // the list has two entries, fileNames one name
+    s().resultPath = kxtest::wide("before");
+    s().fileNames = kxtest::nameList({"", "x.txt"});  // the list has two entries, fileNames one name
     track();
     EXPECT_EQ(s().fileSelection, 1);
-    EXPECT_EQ(s().resultPath, "before");
+    EXPECT_EQ(kxtest::narrow(s().resultPath), "before");
 }
 
 TEST_F(SelectionTest, InvalidatePreviewRepaintsOnlyThePane) {

@@ -33,9 +33,9 @@ protected:
     PickerSession& s() { return session(); }
     // Opens the picker state on folder (relative to the tree), as KXPICKF leaves it.
     void start(const std::string& searchMask, const std::string& current) {
-        s().searchMask = searchMask;
-        s().currentFolderName = current;
-        s().filterMask = "*.*";
+        s().searchMask = kxtest::wide(searchMask);
+        s().currentFolderName = kxtest::wide(current);
+        s().filterMask = kxtest::wide("*.*");
         kxtest::fillFolderListAlone();
         fillFileList();
         trackSelection();
@@ -77,8 +77,8 @@ TEST_F(NavigationTest, MovesAndRefillsBothLists) {
         start(root() + "DATA\\IMG\\*.*", "IMG");
         s().previewCrossed = -1;
         open(row.open);
-        EXPECT_EQ(s().searchMask, row.searchMask);
-        EXPECT_EQ(s().currentFolderName, row.current);
+        EXPECT_EQ(kxtest::narrow(s().searchMask), row.searchMask);
+        EXPECT_EQ(kxtest::narrow(s().currentFolderName), row.current);
         EXPECT_EQ(s().previewCrossed, 0);
         EXPECT_EQ(files(), row.files);
         // The refill ran the selection tracking: fileSelection is the file list's again.
@@ -86,7 +86,7 @@ TEST_F(NavigationTest, MovesAndRefillsBothLists) {
             EXPECT_EQ(s().fileSelection, -1);
         } else {
             EXPECT_EQ(s().fileSelection, 0);
-            EXPECT_EQ(s().resultPath,
+            EXPECT_EQ(kxtest::narrow(s().resultPath),
                       row.searchMask.substr(0, row.searchMask.size() - 3) + row.files.front());
         }
         // The folder list shows the new folder, its parent entry first.
@@ -100,8 +100,8 @@ TEST_F(NavigationTest, MovesAndRefillsBothLists) {
 TEST_F(NavigationTest, UpFromAFirstLevelFolderReachesTheDriveRoot) {
     start("C:\\windows\\*.*", "windows");
     open("WINDOWS");
-    EXPECT_EQ(s().searchMask, "C:\\*.*");
-    EXPECT_EQ(s().currentFolderName, "C:");
+    EXPECT_EQ(kxtest::narrow(s().searchMask), "C:\\*.*");
+    EXPECT_EQ(kxtest::narrow(s().currentFolderName), "C:");
 }
 
 TEST_F(NavigationTest, DriveEntryKeepsTheLetterCaseAndTheFolderName) {
@@ -113,18 +113,18 @@ TEST_F(NavigationTest, DriveEntryKeepsTheLetterCaseAndTheFolderName) {
         start(root() + "DATA\\IMG\\*.*", "IMG");
         SendMessageA(frame_->folderList, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         navigateFolder();
-        EXPECT_EQ(s().searchMask, std::string(1, drives[static_cast<size_t>(i)]) + ":\\*.*");
-        EXPECT_EQ(s().currentFolderName, "IMG");
+        EXPECT_EQ(kxtest::narrow(s().searchMask), std::string(1, drives[static_cast<size_t>(i)]) + ":\\*.*");
+        EXPECT_EQ(kxtest::narrow(s().currentFolderName), "IMG");
     }
 }
 
 // A parent entry while the mask names a drive root: no change of mask and no refill.
 TEST_F(NavigationTest, ParentEntryAtADriveRootChangesNothing) {
-    s().searchMask = "C:\\*.*";
-    s().currentFolderName = "C:";
+    s().searchMask = kxtest::wide("C:\\*.*");
+    s().currentFolderName = kxtest::wide("C:");
     s().driveCount = 1;
     s().driveLetters = "c";
-    s().folderNames = {"", ".x"};
+    s().folderNames = kxtest::nameList({"", ".x"});
     for (const char* text : {"C|\x08", "C:|\x0A"})
         SendMessageA(frame_->folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessageA(frame_->fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("untouched"));
@@ -133,8 +133,8 @@ TEST_F(NavigationTest, ParentEntryAtADriveRootChangesNothing) {
     SendMessageA(frame_->folderList, LB_SETCURSEL, 1, 0);
 
     navigateFolder();
-    EXPECT_EQ(s().searchMask, "C:\\*.*");
-    EXPECT_EQ(s().currentFolderName, ".x");
+    EXPECT_EQ(kxtest::narrow(s().searchMask), "C:\\*.*");
+    EXPECT_EQ(kxtest::narrow(s().currentFolderName), ".x");
     EXPECT_EQ(s().fileSelection, 0) << "the file list's selection, not the folder entry's number";
     EXPECT_EQ(kxtest::listTexts(frame_->folderList), (Names{"C|\x08", "C:|\x0A"}));
     EXPECT_EQ(files(), Names{"untouched"});
@@ -143,26 +143,26 @@ TEST_F(NavigationTest, ParentEntryAtADriveRootChangesNothing) {
 TEST_F(NavigationTest, NoSelectedEntryDoesNothing) {
     start(root() + "DATA\\IMG\\*.*", "IMG");
     SendMessageA(frame_->folderList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    const std::string mask = s().searchMask;
+    const std::string mask = kxtest::narrow(s().searchMask);
     const int selection = s().fileSelection;
     s().previewCrossed = -1;
     SendMessageA(frame_->fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("untouched"));
 
     navigateFolder();
-    EXPECT_EQ(s().searchMask, mask);
-    EXPECT_EQ(s().currentFolderName, "IMG");
+    EXPECT_EQ(kxtest::narrow(s().searchMask), mask);
+    EXPECT_EQ(kxtest::narrow(s().currentFolderName), "IMG");
     EXPECT_EQ(s().fileSelection, selection);
     EXPECT_EQ(s().previewCrossed, -1);
     EXPECT_EQ(files().back(), "untouched");
 }
 
 TEST_F(NavigationTest, EmptyDriveStringWithNoSelectionReadsNothing) {
-    s().searchMask = root() + "*.*";
+    s().searchMask = kxtest::wide(root() + "*.*");
     s().driveLetters.clear();
     s().driveCount = 0;
-    s().folderNames = {""};
+    s().folderNames = kxtest::nameList({""});
     navigateFolder();
-    EXPECT_EQ(s().searchMask, root() + "*.*");
+    EXPECT_EQ(kxtest::narrow(s().searchMask), root() + "*.*");
 }
 
 TEST_F(NavigationTest, VanishedFolderGivesEmptyListsAndTheNewMask) {
@@ -172,7 +172,7 @@ TEST_F(NavigationTest, VanishedFolderGivesEmptyListsAndTheNewMask) {
     ASSERT_TRUE(RemoveDirectoryA(raw.c_str()));
 
     open("raw");
-    EXPECT_EQ(s().searchMask, raw + "\\*.*");
+    EXPECT_EQ(kxtest::narrow(s().searchMask), raw + "\\*.*");
     EXPECT_EQ(files(), Names{});
     EXPECT_EQ(SendMessageA(frame_->folderList, LB_GETCOUNT, 0, 0), s().driveCount);
 }

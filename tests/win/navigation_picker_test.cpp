@@ -18,13 +18,13 @@ namespace {
 
 PickRequest request(const std::string& startSpec) {
     PickRequest r;
-    r.startSpec = startSpec;
-    r.title = "Pick";
-    r.filterList = "All|*.*|Text|*.TXT";
-    r.buttonCaptions = "Cancel|Open";
-    r.fileLabel = "Files";
-    r.folderLabel = "Folders";
-    r.filterLabel = "Filter";
+    r.startSpec = kxtest::wide(startSpec);
+    r.title = kxtest::wide("Pick");
+    r.filterList = kxtest::wide("All|*.*|Text|*.TXT");
+    r.buttonCaptions = kxtest::wide("Cancel|Open");
+    r.fileLabel = kxtest::wide("Files");
+    r.folderLabel = kxtest::wide("Folders");
+    r.filterLabel = kxtest::wide("Filter");
     return r;
 }
 
@@ -61,7 +61,7 @@ TEST_F(PickerListsTest, FirstFillShowsBothListsAndSelectsTheFirstFile) {
                 static_cast<int>(SendMessageA(kxtest::folderList(), LB_GETCURSEL, 0, 0));
         })
         .click(2);
-    const PickResult result = kxtest::runPicker(request(pics_ + "*.*"), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(pics_ + "*.*"), "", script);
     EXPECT_EQ(files, (Names{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(focus, session().fileList);
     const int drives = session().driveCount;
@@ -85,12 +85,12 @@ TEST_F(PickerListsTest, EnterAndDoubleClickOnTheFolderListNavigate) {
         })
         .key(VK_RETURN)
         .then([&] {
-            maskInOld = session().searchMask;
+            maskInOld = kxtest::narrow(session().searchMask);
             filesInOld = kxtest::listTexts(kxtest::fileList());
         })
         .doubleClickEntry(kxtest::folderList, -1)  // the parent entry, selected by the refill
         .then([&] {
-            maskAfterUp = session().searchMask;
+            maskAfterUp = kxtest::narrow(session().searchMask);
             filesAfterUp = kxtest::listTexts(kxtest::fileList());
         })
         .click(1);
@@ -127,7 +127,7 @@ TEST_F(PickerListsTest, ParentEntryWithNoFolderAboveKeepsTheFileSelection) {
     const WorkingDirectory inside(here.path());
     ASSERT_TRUE(inside.ok());
     PickRequest r = request("*.*");
-    r.nameLabel = "Name";
+    r.nameLabel = kxtest::wide("Name");
     r.nameMode = 1;
     std::string copied;
     PickerScript script;
@@ -145,7 +145,7 @@ TEST_F(PickerListsTest, ParentEntryWithNoFolderAboveKeepsTheFileSelection) {
         .key(VK_RETURN)
         .then([] {
             const auto& s = session();
-            EXPECT_EQ(s.searchMask, "*.*");
+            EXPECT_EQ(kxtest::narrow(s.searchMask), "*.*");
             EXPECT_EQ(SendMessageA(s.fileList, LB_GETCURSEL, 0, 0), 0);
             EXPECT_EQ(s.fileSelection, 0);
             SetFocus(s.fileList);
@@ -153,7 +153,7 @@ TEST_F(PickerListsTest, ParentEntryWithNoFolderAboveKeepsTheFileSelection) {
         .key(VK_RETURN)
         .then([&] { copied = TQGETCTLTEXT(session().nameField); })
         .click(2);
-    const PickResult result = kxtest::runPicker(r, "", script);
+    const kxtest::Picked result = kxtest::runPicker(r, "", script);
     EXPECT_EQ(copied, "a.txt");
     EXPECT_EQ(result.button, 2);
     EXPECT_EQ(result.nameText, "a.txt");
@@ -167,7 +167,7 @@ TEST_F(PickerListsTest, PrefixSelectsItsFileAndTheLabelShowsThePathExactly) {
     tree_.add("R&D\\y.txt");
     const std::string folder = tree_.path() + "R&D\\";
     PickRequest r = request(folder + "*.*");
-    r.nameLabel = "Name";
+    r.nameLabel = kxtest::wide("Name");
     std::string label;
     int selected = -1;
     PickerScript script;
@@ -179,7 +179,7 @@ TEST_F(PickerListsTest, PrefixSelectsItsFileAndTheLabelShowsThePathExactly) {
             label = text;
         })
         .click(2);
-    const PickResult result = kxtest::runPicker(r, folder + "y.txt|initial", script);
+    const kxtest::Picked result = kxtest::runPicker(r, folder + "y.txt|initial", script);
     EXPECT_EQ(selected, 1);
     std::string expected = " ";
     for (const char c : folder + "y.txt") {

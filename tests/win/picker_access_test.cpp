@@ -23,14 +23,14 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.filterList = "All|*.*";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.folderLabel = "Folders";
-        r.filterLabel = "Show";
-        r.previewLabel = "Preview";
-        r.nameLabel = "Name";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.filterList = kxtest::wide("All|*.*");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.folderLabel = kxtest::wide("Folders");
+        r.filterLabel = kxtest::wide("Show");
+        r.previewLabel = kxtest::wide("Preview");
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         return r;
     }
@@ -149,7 +149,7 @@ TEST_F(AccessTest, LabelsAreStaticWindowsJustBeforeTheirControls) {
     for (const Row row : {Row{"every label", false}, Row{"an empty preview label", true}}) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        if (row.emptyPreviewLabel) r.previewLabel = "";
+        if (row.emptyPreviewLabel) r.previewLabel = kxtest::wide("");
         PickerScript script;
         script.then([&] {
             auto& s = session();

@@ -128,9 +128,9 @@ protected:
 
 TEST_F(ButtonsInTheSession, ArraysAndTeardownFollowTheCreatedButtons) {
     PickRequest warmUp;
-    warmUp.startSpec = folder_.path() + "*.*";
-    warmUp.buttonCaptions = captions(2);
-    warmUp.previewLabel = "Preview";
+    warmUp.startSpec = kxtest::wide(folder_.path() + "*.*");
+    warmUp.buttonCaptions = kxtest::wide(captions(2));
+    warmUp.previewLabel = kxtest::wide("Preview");
     // The first picker makes the shared fonts, icons and the preview class's brush.
     kxtest::runPicker(warmUp, "", PickerScript().click(1));
     const int gdiBefore = kxtest::gdiObjectCount();
@@ -140,7 +140,7 @@ TEST_F(ButtonsInTheSession, ArraysAndTeardownFollowTheCreatedButtons) {
         SCOPED_TRACE(row.name);
         const int created = std::min(row.parts, kFit);
         PickRequest r = warmUp;
-        r.buttonCaptions = captions(row.parts);
+        r.buttonCaptions = kxtest::wide(captions(row.parts));
         PickerScript script;
         script.then([&] {
             const auto& s = session();

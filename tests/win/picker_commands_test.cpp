@@ -24,12 +24,12 @@ protected:
     }
     PickRequest request(int nameMode = 0) const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "Commands";
-        r.buttonCaptions = "Cancel|Open|Other";
-        r.fileLabel = "Files";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("Commands");
+        r.buttonCaptions = kxtest::wide("Cancel|Open|Other");
+        r.fileLabel = kxtest::wide("Files");
         r.nameMode = nameMode;
-        if (nameMode) r.nameLabel = "Name";
+        if (nameMode) r.nameLabel = kxtest::wide("Name");
         return r;
     }
     kxtest::TempFolder folder;
@@ -45,7 +45,7 @@ HWND filterCombo() { return session().filterCombo; }
 TEST_F(PickerCommandsTest, EnterOnTheFileListEndsThePickerAsButtonTwo) {
     PickerScript script;
     focus(script, kxtest::fileList).key(VK_DOWN).key(VK_RETURN);
-    const PickResult result = kxtest::runPicker(request(), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(), "", script);
     EXPECT_EQ(result.button, 2);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(result.chosenPath, folder.path() + "b.txt");
@@ -54,7 +54,7 @@ TEST_F(PickerCommandsTest, EnterOnTheFileListEndsThePickerAsButtonTwo) {
 TEST_F(PickerCommandsTest, DoubleClickOnAFileEndsThePickerAsButtonTwo) {
     PickerScript script;
     script.doubleClickEntry(kxtest::fileList, 2);
-    const PickResult result = kxtest::runPicker(request(), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(), "", script);
     EXPECT_EQ(result.button, 2);
     EXPECT_EQ(result.chosenPath, folder.path() + "c.txt");
 }
@@ -69,7 +69,7 @@ TEST_F(PickerCommandsTest, EnterOnTheFileListInNameEntryModeCopiesTheName) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request(1);
-        if (row.preview) r.previewLabel = "Preview";
+        if (row.preview) r.previewLabel = kxtest::wide("Preview");
         PickerScript script;
         focus(script, kxtest::fileList).key(VK_DOWN).key(VK_RETURN);
         script
@@ -77,11 +77,11 @@ TEST_F(PickerCommandsTest, EnterOnTheFileListInNameEntryModeCopiesTheName) {
                 const auto& s = session();
                 EXPECT_EQ(s.pressedButton, 0);
                 EXPECT_EQ(TQGETCTLTEXT(s.nameField), "b.txt");
-                EXPECT_EQ(s.nameText, "b.txt");
+                EXPECT_EQ(kxtest::narrow(s.nameText), "b.txt");
                 EXPECT_EQ(s.previewCrossed, row.crossed);
             })
             .click(1);
-        const PickResult result = kxtest::runPicker(r, "old", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "old", script);
         EXPECT_EQ(result.button, 1);
         EXPECT_EQ(result.nameText, "b.txt");
     }
@@ -126,7 +126,7 @@ TEST_F(PickerCommandsTest, OnlyButtonsFromTwoOnComposeTheResults) {
         script.selectEntry(kxtest::fileList, 1);
         script.then([] { SetWindowTextA(session().nameField, "typed"); });
         script.click(row.button);
-        const PickResult result = kxtest::runPicker(request(1), "start", script);
+        const kxtest::Picked result = kxtest::runPicker(request(1), "start", script);
         EXPECT_EQ(result.button, row.button);
         EXPECT_EQ(result.chosenPath, folder.path() + "b.txt");
         EXPECT_EQ(result.nameText, row.name);
@@ -163,13 +163,13 @@ TEST_F(PickerCommandsTest, PrefixAndHiddenExtensionMakeTheResultPath) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request(row.nameMode);
-        r.startSpec = row.start;
+        r.startSpec = kxtest::wide(row.start);
         PickerScript script;
         if (row.deselect) {
             script.then([] { SendMessageA(session().fileList, LB_SETCURSEL, -1, 0); });
         }
         script.click(2);
-        const PickResult result = kxtest::runPicker(r, row.nameInOut, script);
+        const kxtest::Picked result = kxtest::runPicker(r, row.nameInOut, script);
         EXPECT_EQ(result.button, 2);
         EXPECT_EQ(result.chosenPath, row.path);
         EXPECT_EQ(result.nameText, "new");
@@ -196,7 +196,7 @@ TEST_F(PickerCommandsTest, CommandsQueuedBehindTheEndingButtonChangeNothing) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request(2);  // names shown without their extension
-        r.startSpec = p + "*.*";
+        r.startSpec = kxtest::wide(p + "*.*");
         PickerScript script;
         script.then([&] {
             const auto& s = session();
@@ -211,7 +211,7 @@ TEST_F(PickerCommandsTest, CommandsQueuedBehindTheEndingButtonChangeNothing) {
             PostMessageA(s.frameWindow, WM_COMMAND, MAKEWPARAM(1, LBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(s.fileList));
         });
-        const PickResult result = kxtest::runPicker(r, "typed", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "typed", script);
         EXPECT_EQ(result.button, row.first);
         EXPECT_EQ(result.chosenPath, row.path);
         EXPECT_EQ(result.nameText, "typed");
@@ -224,11 +224,11 @@ TEST_F(PickerCommandsTest, CommandsQueuedBehindTheEndingButtonChangeNothing) {
 TEST_F(PickerCommandsTest, PreviewWithNameEntryReturnsTheMaskWithTheHiddenExtension) {
     const auto photos = kxtest::makeFolder("masked", {"Photo.JPG"});
     PickRequest r = request(2);
-    r.previewLabel = "Preview";
-    r.startSpec = photos.path() + "*.J*";
+    r.previewLabel = kxtest::wide("Preview");
+    r.startSpec = kxtest::wide(photos.path() + "*.J*");
     PickerScript script;
     script.click(2);
-    const PickResult result = kxtest::runPicker(r, "", script);
+    const kxtest::Picked result = kxtest::runPicker(r, "", script);
     EXPECT_EQ(result.chosenPath, photos.path() + "*.J*.JPG");
 }
 
@@ -249,7 +249,7 @@ TEST_F(PickerCommandsTest, MultiSelectJoinsEverySelectedPath) {
         SCOPED_TRACE(row.name);
         settings::pickMulti(1);
         PickRequest r = request();
-        r.startSpec = p + "*.*";
+        r.startSpec = kxtest::wide(p + "*.*");
         PickerScript script;
         script.then([] {
             EXPECT_EQ(session().multiSelect, 1);
@@ -257,7 +257,7 @@ TEST_F(PickerCommandsTest, MultiSelectJoinsEverySelectedPath) {
         });
         for (int entry : row.toggle) script.selectEntry(kxtest::fileList, entry);
         script.click(2);
-        const PickResult result = kxtest::runPicker(r, "", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "", script);
         EXPECT_EQ(result.button, 2);
         EXPECT_EQ(result.chosenPath, row.path);
     }
@@ -269,8 +269,8 @@ using kxtest::chooseFilter;
 TEST_F(PickerCommandsTest, FilterChangeRefillsUnlessTheEntryIsInForce) {
     const auto mixed = kxtest::makeFolder("mixed", {"a.txt", "b.jpg"});
     PickRequest r = request();
-    r.startSpec = mixed.path() + "*.*";
-    r.filterList = "All|*.*|Text|*.TXT|Also text|*.TXT";
+    r.startSpec = kxtest::wide(mixed.path() + "*.*");
+    r.filterList = kxtest::wide("All|*.*|Text|*.TXT|Also text|*.TXT");
     PickerScript script;
     script
         .then([&] {
@@ -278,9 +278,9 @@ TEST_F(PickerCommandsTest, FilterChangeRefillsUnlessTheEntryIsInForce) {
             EXPECT_EQ(kxtest::listCount(session().fileList), 2);
             chooseFilter(1);
             const auto& s = session();
-            EXPECT_EQ(s.filterMask, "*.TXT");
+            EXPECT_EQ(kxtest::narrow(s.filterMask), "*.TXT");
             EXPECT_EQ(s.appliedFilter, 1);
-            EXPECT_EQ(s.fileMask, mixed.path() + "*.TXT");
+            EXPECT_EQ(kxtest::narrow(s.fileMask), mixed.path() + "*.TXT");
             EXPECT_EQ(kxtest::listCount(s.fileList), 1);
             mixed.add("c.txt");
             chooseFilter(1);  // in force already: no refill
@@ -344,7 +344,7 @@ TEST_F(PickerCommandsTest, MessagesTheProcedureAnswersItself) {
     Window frame;
     auto& s = session();
     s.marqueeLength = 0;
-    s.captionText = "kept";
+    s.captionText = kxtest::wide("kept");
     HDC dc = GetDC(frame.get());
     const LRESULT brush =
         KXGETDIRLIST(frame.get(), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), 0);
@@ -354,7 +354,7 @@ TEST_F(PickerCommandsTest, MessagesTheProcedureAnswersItself) {
 
     EXPECT_EQ(KXGETDIRLIST(frame.get(), WM_TIMER, 7, 0), 1) << "any timer id";
     EXPECT_EQ(s.marqueePos, 0) << "no marquee: a tick changes nothing";
-    EXPECT_EQ(s.captionText, "kept");
+    EXPECT_EQ(kxtest::narrow(s.captionText), "kept");
     EXPECT_EQ(KXGETDIRLIST(frame.get(), WM_NCPAINT, 1, 0), 1);
     EXPECT_EQ(KXGETDIRLIST(frame.get(), WM_NCACTIVATE, TRUE, 0), 1);
     EXPECT_EQ(s.captionActive, -1);

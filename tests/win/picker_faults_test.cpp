@@ -28,10 +28,10 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "Faults";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("Faults");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
         return r;
     }
     kxtest::TempFolder folder;
@@ -83,7 +83,7 @@ TEST_F(PickerFaultsTest, FrameThatCannotBeCreatedReturnsAtOnce) {
     PickRequest r = request();
     r.owner = owner.window;
     PickerScript none;
-    const PickResult result = kxtest::runPicker(r, "C:\\X.TXT|name", none, 500);
+    const kxtest::Picked result = kxtest::runPicker(r, "C:\\X.TXT|name", none, 500);
     UnhookWindowsHookEx(refusal);
     EXPECT_EQ(result.button, 0);
     EXPECT_TRUE(result.written);
@@ -93,7 +93,7 @@ TEST_F(PickerFaultsTest, FrameThatCannotBeCreatedReturnsAtOnce) {
     EXPECT_EQ(session().pickerThread, 0);
 }
 
-// GetMessageA as the library calls it, through this program's import table, so a test can make
+// GetMessageW as the library calls it, through this program's import table, so a test can make
 // it fail. After arming, it answers -1 up to a cap (a loop that goes on would otherwise spin for
 // ever), then passes on again.
 using GetMessageFn = BOOL(WINAPI*)(LPMSG, HWND, UINT, UINT);
@@ -110,7 +110,7 @@ BOOL WINAPI failingGetMessage(LPMSG message, HWND window, UINT first, UINT last)
     return realGetMessage(message, window, first, last);
 }
 
-// Replaces user32's GetMessageA in this program's import table; returns the old entry's address.
+// Replaces user32's GetMessageW in this program's import table; returns the old entry's address.
 void** importEntry(const char* dll, const char* function) {
     auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
     const auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
@@ -141,7 +141,7 @@ void patch(void** slot, void* value) {
 }
 
 TEST_F(PickerFaultsTest, FailingMessageLoopEndsWithANormalTeardown) {
-    void** slot = importEntry("user32.dll", "GetMessageA");
+    void** slot = importEntry("user32.dll", "GetMessageW");
     ASSERT_NE(slot, nullptr);
     realGetMessage = reinterpret_cast<GetMessageFn>(*slot);
     patch(slot, reinterpret_cast<void*>(failingGetMessage));
@@ -155,7 +155,7 @@ TEST_F(PickerFaultsTest, FailingMessageLoopEndsWithANormalTeardown) {
         failuresGiven = 0;
         failuresLeft = 1000;
     });
-    const PickResult result = kxtest::runPicker(r, "n", script);
+    const kxtest::Picked result = kxtest::runPicker(r, "n", script);
     patch(slot, reinterpret_cast<void*>(realGetMessage));
     failuresLeft = 0;
     EXPECT_EQ(failuresGiven, 1) << "the loop asked again after an error";
@@ -206,10 +206,10 @@ TEST_F(PickerFaultsTest, CloseRequestsEndThePickerLikeAQuit) {
                 PostMessageA(frame, row.message, row.wParam, 0);
             }
         });
-        PickResult result;
+        kxtest::Picked result;
         long long hostQuit = -2;
         kxtest::runScripted(script, [&] {
-            result = pickFile(r, "kept");
+            result = kxtest::pick(r, "kept");
             hostQuit = quitInHostLoop();
         });
         EXPECT_EQ(result.button, 0);
@@ -281,7 +281,7 @@ TEST_F(PickerFaultsTest, OneShotRequestsAreUsedUpByEveryCall) {
             script
                 .then([&] {
                     ask();
-                    EXPECT_FALSE(pickFile(request(), "").written);
+                    EXPECT_FALSE(kxtest::pick(request(), "").written);
                     EXPECT_EQ(KXPICKMULTI(0), 0) << "left pending";
                     EXPECT_EQ(KXNOTICONISE(0), 0) << "left pending";
                 })
@@ -315,7 +315,7 @@ TEST_F(PickerFaultsTest, OwnerDestroyedWhileThePickerRunsEndsIt) {
     r.owner = owner->window;
     PickerScript script;
     script.then([&] { DestroyWindow(owner->window); });
-    const PickResult result = kxtest::runPicker(r, "", script);
+    const kxtest::Picked result = kxtest::runPicker(r, "", script);
     EXPECT_EQ(result.button, 0);
     EXPECT_TRUE(result.written);
     EXPECT_EQ(session().pickerThread, 0);
@@ -327,20 +327,20 @@ TEST_F(PickerFaultsTest, NestedPickerIsRefusedAndTouchesNothing) {
         .then([&] {
             auto& s = session();
             const HWND frame = s.frameWindow;
-            const std::string caption = s.captionText;
-            const std::vector<std::string> names = s.fileNames;
+            const std::string caption = kxtest::narrow(s.captionText);
+            const std::vector<std::string> names = kxtest::names(s.fileNames);
             const auto tabs = s.TabOrderList;
             PickRequest other = request();
-            other.title = "Nested";
-            other.buttonCaptions = "X";
-            const PickResult nested = pickFile(other, "nested|name");
+            other.title = kxtest::wide("Nested");
+            other.buttonCaptions = kxtest::wide("X");
+            const kxtest::Picked nested = kxtest::pick(other, "nested|name");
             EXPECT_FALSE(nested.written);
             EXPECT_EQ(nested.button, 0);
             EXPECT_EQ(s.frameWindow, frame);
-            EXPECT_EQ(s.captionText, caption);
-            EXPECT_EQ(s.fileNames, names);
+            EXPECT_EQ(kxtest::narrow(s.captionText), caption);
+            EXPECT_EQ(kxtest::names(s.fileNames), names);
             EXPECT_EQ(s.TabOrderList, tabs);
-            EXPECT_EQ(s.resultPrefix, "");
+            EXPECT_EQ(kxtest::narrow(s.resultPrefix), "");
 
             // Through the export: the host's variables keep their very strings.
             BSTR chosen = SysAllocStringByteLen("host path", 9);
@@ -358,7 +358,7 @@ TEST_F(PickerFaultsTest, NestedPickerIsRefusedAndTouchesNothing) {
             SysFreeString(name);
         })
         .click(2);
-    const PickResult result = kxtest::runPicker(request(), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(), "", script);
     EXPECT_EQ(result.button, 2);
     EXPECT_EQ(result.chosenPath, folder.path() + "a.txt");
 }
@@ -373,11 +373,11 @@ TEST_F(PickerFaultsTest, MissingButtonsAreNeverTouched) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.buttonCaptions = row.captions;
-        r.nameLabel = "Name";
+        r.buttonCaptions = kxtest::wide(row.captions);
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         PickRequest plain = request();
-        plain.buttonCaptions = row.captions;
+        plain.buttonCaptions = kxtest::wide(row.captions);
         for (const PickRequest* each : {&r, &plain}) {
             PickerScript script;
             script.then([&] {
@@ -418,11 +418,11 @@ std::string highBytes() {
 
 PickRequest filled(const std::string& text, const std::string& folder) {
     PickRequest r;
-    r.startSpec = folder + text;
-    r.title = text;
-    r.filterList = text + "|*.*|" + text;
-    r.buttonCaptions = text + "|" + text;
-    r.fileLabel = r.folderLabel = r.filterLabel = r.previewLabel = r.nameLabel = text;
+    r.startSpec = kxtest::wide(folder + text);
+    r.title = kxtest::wide(text);
+    r.filterList = kxtest::wide(text + "|*.*|" + text);
+    r.buttonCaptions = kxtest::wide(text + "|" + text);
+    r.fileLabel = r.folderLabel = r.filterLabel = r.previewLabel = r.nameLabel = kxtest::wide(text);
     r.nameMode = 1;
     return r;
 }
@@ -445,14 +445,14 @@ TEST_F(PickerFaultsTest, HostileTextsStillGiveAWorkingPicker) {
     rows.push_back({"5,000 characters everywhere", filled(repeated("wxyz&", 5000), folder.path())});
     rows.push_back({"bytes 0x80 to 0xFF and ampersands", filled(highBytes(), folder.path())});
     PickRequest many = request();
-    many.buttonCaptions = fiftyButtons;
-    many.previewLabel = "Preview";
+    many.buttonCaptions = kxtest::wide(fiftyButtons);
+    many.previewLabel = kxtest::wide("Preview");
     rows.push_back({"50 buttons", many});
     PickRequest filters = request();
-    filters.filterList = thousandParts;
+    filters.filterList = kxtest::wide(thousandParts);
     rows.push_back({"1,000 filter parts", filters});
     PickRequest marquee = request();
-    marquee.title = "#" + repeated("long scrolling title ", 5000);
+    marquee.title = kxtest::wide(std::string("#") + repeated("long scrolling title ", 5000));
     rows.push_back({"5,000-character scrolling title", marquee});
 
     for (auto& row : rows) {
@@ -484,7 +484,7 @@ TEST_F(PickerFaultsTest, HostileTextsStillGiveAWorkingPicker) {
         } else {
             script.close();
         }
-        const PickResult result =
+        const kxtest::Picked result =
             kxtest::runPicker(row.request, highBytes() + "|" + highBytes(), script);
         EXPECT_EQ(result.button, buttons >= 1 ? 1 : 0);
         EXPECT_TRUE(result.written);
@@ -505,18 +505,18 @@ TEST_F(PickerFaultsTest, DestroyedOwnerHandleStillGivesAPicker) {
             SetFocus(session().fileList);
         })
         .key(VK_RETURN);
-    const PickResult result = kxtest::runPicker(r, "", script);
+    const kxtest::Picked result = kxtest::runPicker(r, "", script);
     EXPECT_EQ(result.button, 2);
     EXPECT_EQ(result.chosenPath, folder.path() + "a.txt");
 }
 
 TEST_F(PickerFaultsTest, TwoHundredPickersLeaveNoObjectsBehind) {
     PickRequest r = request();
-    r.folderLabel = "Folders";
-    r.previewLabel = "Preview";
-    r.nameLabel = "Name";
-    r.filterList = "All|*.*|Text|*.TXT";
-    r.title = "#Counting";
+    r.folderLabel = kxtest::wide("Folders");
+    r.previewLabel = kxtest::wide("Preview");
+    r.nameLabel = kxtest::wide("Name");
+    r.filterList = kxtest::wide("All|*.*|Text|*.TXT");
+    r.title = kxtest::wide("#Counting");
     PickerScript script;
     script.then(
         [] {

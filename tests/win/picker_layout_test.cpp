@@ -21,7 +21,7 @@ bool sameBox(const RECT& box, int left, int top, int width, int height) {
 }
 
 std::string boxText(const RECT& box) {
-    return "(" + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
+    return std::string("(") + std::to_string(box.left) + ", " + std::to_string(box.top) + ", " +
            std::to_string(box.right) + ", " + std::to_string(box.bottom) + ")";
 }
 
@@ -44,11 +44,11 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "Layout";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.filterLabel = "Show";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("Layout");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.filterLabel = kxtest::wide("Show");
         return r;
     }
     kxtest::TempFolder folder;
@@ -76,9 +76,9 @@ TEST_F(PickerLayoutTest, ControlsSitAtTheirPlacesWithTheirIdsAndStyles) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.folderLabel = row.folderLabel;
-        r.nameLabel = row.nameLabel;
-        r.previewLabel = row.previewLabel;
+        r.folderLabel = kxtest::wide(row.folderLabel);
+        r.nameLabel = kxtest::wide(row.nameLabel);
+        r.previewLabel = kxtest::wide(row.previewLabel);
         r.nameMode = row.nameMode;
         const int bx = row.wide ? 353 : 204;
         const bool editable = row.nameMode != 0;
@@ -165,7 +165,7 @@ TEST_F(PickerLayoutTest, ControlsSitAtTheirPlacesWithTheirIdsAndStyles) {
             EXPECT_EQ(s.tabCount, static_cast<int>(order.size()) - 1);
         });
         script.click(1);
-        const PickResult result = kxtest::runPicker(r, "", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "", script);
         EXPECT_EQ(result.button, 1);
     }
 }
@@ -182,9 +182,9 @@ TEST_F(PickerLayoutTest, FileListEndsInsideItsBoxAndTheFilterLabelShows) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.folderLabel = row.folderLabel;
-        r.nameLabel = row.nameLabel;
-        r.previewLabel = row.previewLabel;
+        r.folderLabel = kxtest::wide(row.folderLabel);
+        r.nameLabel = kxtest::wide(row.nameLabel);
+        r.previewLabel = kxtest::wide(row.previewLabel);
         r.nameMode = row.nameMode;
         PickerScript script;
         script
@@ -215,7 +215,7 @@ TEST_F(PickerLayoutTest, FileListEndsInsideItsBoxAndTheFilterLabelShows) {
 
 TEST_F(PickerLayoutTest, FrameSizeFollowsTheClientSizeAndTheSystemMetrics) {
     PickRequest r = request();
-    const int bw = captionWidth(r.buttonCaptions) + 40;
+    const int bw = captionWidth(kxtest::narrow(r.buttonCaptions)) + 40;
     const int dlg = GetSystemMetrics(SM_CXDLGFRAME);
     const int cap = GetSystemMetrics(SM_CYSMCAPTION);
     PickerScript script;
@@ -275,7 +275,7 @@ TEST_F(PickerLayoutTest, FrameIsCentredOnItsOwnerAndKeptOnTheScreen) {
         Owner owner(row.x, row.y, row.w, row.h);
         PickRequest r = request();
         r.owner = owner.get();
-        r.buttonCaptions = row.captions;
+        r.buttonCaptions = kxtest::wide(row.captions);
         PickerScript script;
         script
             .then([&] {
@@ -366,8 +366,8 @@ TEST_F(PickerLayoutTest, FilterFillAndStartSelection) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.filterList = row.filterList;
-        r.startSpec = folder.path() + row.startMask;
+        r.filterList = kxtest::wide(row.filterList);
+        r.startSpec = kxtest::wide(folder.path() + row.startMask);
         PickerScript script;
         script
             .then([&] {
@@ -382,7 +382,7 @@ TEST_F(PickerLayoutTest, FilterFillAndStartSelection) {
                     SendMessageA(s.filterCombo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
                     EXPECT_EQ(text, row.items[i]);
                     ASSERT_LT(i + 1, s.filterMasks.size());
-                    EXPECT_EQ(s.filterMasks[i + 1], row.masks[i]);
+                    EXPECT_EQ(kxtest::narrow(s.filterMasks[i + 1]), row.masks[i]);
                 }
             })
             .click(1);
@@ -413,23 +413,23 @@ TEST_F(PickerLayoutTest, StartSpecAndInitialNameFillTheSession) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.startSpec = row.startSpec;
+        r.startSpec = kxtest::wide(row.startSpec);
         r.nameMode = 1;
         PickerScript script;
         script
             .then([&] {
                 const auto& s = session();
-                EXPECT_EQ(s.filterMask, row.filterMask);
-                EXPECT_EQ(s.searchMask, row.searchMask);
+                EXPECT_EQ(kxtest::narrow(s.filterMask), row.filterMask);
+                EXPECT_EQ(kxtest::narrow(s.searchMask), row.searchMask);
                 if (!row.folderName.empty()) {
-                    EXPECT_EQ(s.currentFolderName, row.folderName);
+                    EXPECT_EQ(kxtest::narrow(s.currentFolderName), row.folderName);
                 }
-                EXPECT_EQ(s.resultPrefix, row.prefix);
+                EXPECT_EQ(kxtest::narrow(s.resultPrefix), row.prefix);
                 EXPECT_EQ(s.hasResultPrefix != 0, row.hasPrefix);
                 EXPECT_EQ(TQGETCTLTEXT(s.nameField), row.nameText);
             })
             .click(1);
-        const PickResult result = kxtest::runPicker(r, row.nameInOut, script);
+        const kxtest::Picked result = kxtest::runPicker(r, row.nameInOut, script);
         EXPECT_EQ(result.nameText, row.nameText);
     }
 }
@@ -451,11 +451,11 @@ TEST_F(PickerLayoutTest, PreviewPaneEndsAtTheUpperBoxesAndIsLeftOutWhenNoRoomRem
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         PickRequest r = request();
-        r.previewLabel = "Preview";
-        if (row.wide) r.folderLabel = "Folders";
+        r.previewLabel = kxtest::wide("Preview");
+        if (row.wide) r.folderLabel = kxtest::wide("Folders");
         std::string captions = "Cancel";
         for (int k = 2; k <= row.buttons; ++k) captions += "|B" + std::to_string(k);
-        r.buttonCaptions = captions;
+        r.buttonCaptions = kxtest::wide(captions);
         const int bw = captionWidth(captions) + 40;
         const int bx = row.wide ? 353 : 204;
         PickerScript script;
@@ -484,7 +484,7 @@ TEST_F(PickerLayoutTest, PreviewPaneEndsAtTheUpperBoxesAndIsLeftOutWhenNoRoomRem
 
 TEST_F(PickerLayoutTest, PreviewClassKeepsOneBrushAcrossPickers) {
     PickRequest r = request();
-    r.previewLabel = "Preview";
+    r.previewLabel = kxtest::wide("Preview");
     PickerScript script;
     script.click(1);
     kxtest::runPicker(r, "", script);

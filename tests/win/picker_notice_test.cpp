@@ -22,7 +22,7 @@ namespace {
 class HeldSearches {
 public:
     HeldSearches() {
-        session().workerHook = [this](worker::Lane lane, const std::string&) {
+        session().workerHook = [this](worker::Lane lane, const std::wstring&) {
             if (lane != worker::Lane::lists) return;
             ++held;
             WaitForSingleObject(open_, INFINITE);
@@ -62,11 +62,11 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "Notice";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.nameLabel = "Name";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("Notice");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         return r;
     }
@@ -117,7 +117,7 @@ TEST_F(PickerNoticeTest, NoticeIsNeverSelectedCopiedOrReturned) {
             nameAfter = windowText(s.nameField);
         });
         script.click(2);
-        const PickResult result = kxtest::runPicker(request(), "typed", script);
+        const kxtest::Picked result = kxtest::runPicker(request(), "typed", script);
         EXPECT_EQ(searches.held, 1) << "the picker ran while its search was held";
         EXPECT_EQ(notice,
                   row.noAnswer ? "(the folder does not answer)" : "(reading the folder...)");

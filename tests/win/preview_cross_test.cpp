@@ -76,17 +76,17 @@ TEST_F(PreviewCrossTest, ClearedCrossLeavesThePaneWhenThePictureStays) {
         PickRequest r;
         if (row.relative) {
             ASSERT_TRUE(SetCurrentDirectoryA(folder.path().c_str()));
-            r.startSpec = "*.*";
+            r.startSpec = kxtest::wide("*.*");
         } else {
-            r.startSpec = folder.path() + "*.*";
+            r.startSpec = kxtest::wide(folder.path() + "*.*");
         }
-        r.title = "Cross";
-        r.filterList = "All|*.*|Pictures|*.BMP";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.folderLabel = "Folders";
-        r.previewLabel = "Preview";
-        r.nameLabel = "Name";
+        r.title = kxtest::wide("Cross");
+        r.filterList = kxtest::wide("All|*.*|Pictures|*.BMP");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.folderLabel = kxtest::wide("Folders");
+        r.previewLabel = kxtest::wide("Preview");
+        r.nameLabel = kxtest::wide("Name");
         r.nameMode = 1;
         int drawn = 0, afterClear = -1;
         PickerScript script;
@@ -101,14 +101,14 @@ TEST_F(PreviewCrossTest, ClearedCrossLeavesThePaneWhenThePictureStays) {
                 [&] {
                     const auto& s = session();
                     EXPECT_FALSE(s.previewCrossed);
-                    EXPECT_EQ(s.resultPath,
+                    EXPECT_EQ(kxtest::narrow(s.resultPath),
                               (row.relative ? std::string() : folder.path()) + "a.bmp")
                         << "the same picture stays";
                     afterClear = crossPixels();
                 },
                 120)
             .click(1);
-        const PickResult result = kxtest::runPicker(r, "", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "", script);
         EXPECT_EQ(result.button, 1);
         EXPECT_GT(drawn, 50) << "the cross was drawn";
         EXPECT_EQ(afterClear, 0) << "the cross is still on the screen";

@@ -103,7 +103,7 @@ protected:
 
     // Selects path as the list would: refresh, then invalidate with erasing, then paint.
     void show(const std::string& path) {
-        session().resultPath = path;
+        session().resultPath = kxtest::wide(path);
         SendMessageA(pane, WM_USER, 0, 0);
         InvalidateRect(pane, nullptr, TRUE);
         UpdateWindow(pane);

@@ -35,16 +35,16 @@ protected:
     }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.previewLabel = "Preview";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.previewLabel = kxtest::wide("Preview");
         return r;
     }
     // Picture decodes wait for open; a decode held stands for a slow picture.
     void holdPictures() {
         HANDLE gate = open;
-        session().workerHook = [gate](worker::Lane lane, const std::string&) {
+        session().workerHook = [gate](worker::Lane lane, const std::wstring&) {
             if (lane == worker::Lane::pictures) WaitForSingleObject(gate, 5000);
         };
     }

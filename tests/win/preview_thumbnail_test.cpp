@@ -140,11 +140,11 @@ TEST(ExifThumbnail, ShownFirstInAPickerThenReplacedByThePicture) {
         kxtest::TempFolder dir{"thumbpicker"};
         photoWithThumbnail(dir, "photo.jpg", 1200, 800, row.thumbWidth, row.thumbHeight);
         PickRequest r;
-        r.startSpec = dir.path() + "*.*";
-        r.title = "Thumbnail";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.previewLabel = "Preview";
+        r.startSpec = kxtest::wide(dir.path() + "*.*");
+        r.title = kxtest::wide("Thumbnail");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.previewLabel = kxtest::wide("Preview");
         // The picture results the frame applies, by generation.
         std::vector<std::uint32_t> generations;
         session().workerApplied = [&](worker::Lane lane, std::uint32_t generation) {

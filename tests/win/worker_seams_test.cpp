@@ -72,8 +72,8 @@ struct DeadFolder {
         CloseHandle(open);
     }
     worker::Hook hook() {
-        return [this](Lane, const std::string& source) {
-            if (source.compare(0, prefix.size(), prefix) != 0) return;
+        return [this](Lane, const std::wstring& source) {
+            if (kxtest::narrow(source).compare(0, prefix.size(), prefix) != 0) return;
             ++held;
             WaitForSingleObject(open, INFINITE);
         };
@@ -92,12 +92,12 @@ protected:
     }
     static PickRequest request(const std::string& folder) {
         PickRequest r;
-        r.startSpec = folder + "*.*";
-        r.title = "Seams";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.folderLabel = "Folders";
-        r.filterList = "All|*.*|Text|*.TXT";
+        r.startSpec = kxtest::wide(folder + "*.*");
+        r.title = kxtest::wide("Seams");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.folderLabel = kxtest::wide("Folders");
+        r.filterList = kxtest::wide("All|*.*|Text|*.TXT");
         return r;
     }
 };
@@ -122,7 +122,7 @@ TEST_F(WorkerSeamsTest, AForgedWakeUpFreesAndFollowsNothing) {
     });
     script.then([] { selectFile(1); }, 100);
     script.click(2);
-    const PickResult result = kxtest::runPicker(request(folder.path()), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(folder.path()), "", script);
     EXPECT_EQ(result.button, 2);
     EXPECT_EQ(result.chosenPath, folder.path() + "b.txt");
     EXPECT_TRUE(opens(result.chosenPath));
@@ -138,7 +138,7 @@ TEST_F(WorkerSeamsTest, OwnerDestroyedWithAPictureQueuedLeavesNoBitmap) {
     ASSERT_TRUE(encode(folder.path() + "a.bmp", GUID_ContainerFormatBmp,
                        {bgr24(300, 200, [](UINT x, UINT) { return RGB(x, 20, 30); })}, nullptr));
     PickRequest r = request(folder.path());
-    r.previewLabel = "Preview";
+    r.previewLabel = kxtest::wide("Preview");
     // The first round makes the shared fonts, icons and classes, and counts nothing.
     int round = 0;
     for (const bool held : {false, false, true}) {
@@ -162,7 +162,7 @@ TEST_F(WorkerSeamsTest, OwnerDestroyedWithAPictureQueuedLeavesNoBitmap) {
             Sleep(400);
             DestroyWindow(owner);
         });
-        const PickResult result = kxtest::runPicker(r, "", script);
+        const kxtest::Picked result = kxtest::runPicker(r, "", script);
         session().workerHook = nullptr;
         session().workerApplied = nullptr;
         EXPECT_EQ(gate.held, held ? 1 : 0);
@@ -245,7 +245,7 @@ TEST_F(WorkerSeamsTest, AFilterChangeListsWhatTheFolderHoldsNow) {
             },
             400);
         script.click(2);
-        const PickResult result = kxtest::runPicker(request(folder.path()), "", script);
+        const kxtest::Picked result = kxtest::runPicker(request(folder.path()), "", script);
         EXPECT_EQ(after, row.expected);
         ASSERT_FALSE(row.expected.empty());
         EXPECT_EQ(result.chosenPath, folder.path() + row.expected.front());
@@ -272,7 +272,7 @@ TEST_F(WorkerSeamsTest, AConfirmedSearchLeavesTheListAlone) {
     script.then(
         [&] {
             after = listed();
-            path = session().resultPath;
+            path = kxtest::narrow(session().resultPath);
         },
         300);
     script.click(2);
@@ -300,7 +300,7 @@ TEST_F(WorkerSeamsTest, F5ListsTheFolderAgainAndKeepsTheSelection) {
     script.then(
         [&] {
             after = listed();
-            kept = session().resultPath;
+            kept = kxtest::narrow(session().resultPath);
             DeleteFileA((folder.path() + "d.txt").c_str());
             SetFocus(session().folderList);
         },
@@ -309,7 +309,7 @@ TEST_F(WorkerSeamsTest, F5ListsTheFolderAgainAndKeepsTheSelection) {
     script.then(
         [&] {
             afterRemoval = listed();
-            moved = session().resultPath;
+            moved = kxtest::narrow(session().resultPath);
         },
         300);
     script.click(1);
@@ -394,7 +394,7 @@ TEST_F(DeadVolumeTest, AReadHeldBehindAnotherFolderSaysWhichOne) {
     // The platform's reads of one process wait on each other: the live folder's read is held
     // too, as if behind the dead one.
     DeadFolder behind(liveElsewhere);
-    session().workerHook = [&](Lane lane, const std::string& source) {
+    session().workerHook = [&](Lane lane, const std::wstring& source) {
         share->hook()(lane, source);
         behind.hook()(lane, source);
     };

@@ -38,7 +38,7 @@ struct Gate {
     std::atomic<int> held{0};
     ~Gate() { CloseHandle(open); }
     worker::Hook hook(bool lists, bool pictures) {
-        return [this, lists, pictures](Lane lane, const std::string&) {
+        return [this, lists, pictures](Lane lane, const std::wstring&) {
             if ((lane == Lane::lists && lists) || (lane == Lane::pictures && pictures)) {
                 ++held;
                 WaitForSingleObject(open, INFINITE);
@@ -273,11 +273,11 @@ protected:
     void TearDown() override { session().workerHook = nullptr; }
     PickRequest request() const {
         PickRequest r;
-        r.startSpec = folder.path() + "*.*";
-        r.title = "Stuck";
-        r.buttonCaptions = "Cancel|Open";
-        r.fileLabel = "Files";
-        r.folderLabel = "Folders";
+        r.startSpec = kxtest::wide(folder.path() + "*.*");
+        r.title = kxtest::wide("Stuck");
+        r.buttonCaptions = kxtest::wide("Cancel|Open");
+        r.fileLabel = kxtest::wide("Files");
+        r.folderLabel = kxtest::wide("Folders");
         return r;
     }
     kxtest::TempFolder folder;
@@ -292,7 +292,7 @@ TEST_F(StuckFolderTest, ShowsAtOnceMarkedAsReadAndFillsWhenTheSearchEnds) {
         script.then([&] {
             for (int i = 0; i < kxtest::listCount(session().fileList); ++i)
                 expectedFiles.push_back(kxtest::listText(session().fileList, i));
-            expectedPath = session().resultPath;
+            expectedPath = kxtest::narrow(session().resultPath);
         });
         script.click(2);
         kxtest::runPicker(request(), "", script);
@@ -311,7 +311,7 @@ TEST_F(StuckFolderTest, ShowsAtOnceMarkedAsReadAndFillsWhenTheSearchEnds) {
         whileRead.push_back(kxtest::listText(s.fileList, 0));
         folderEntriesWhileRead = kxtest::listCount(s.folderList);
         drives = s.driveCount;
-        pathWhileRead = s.resultPath;
+        pathWhileRead = kxtest::narrow(s.resultPath);
     });
     script.wait(3200).then(
         [&] { afterNoAnswer.push_back(kxtest::listText(session().fileList, 0)); });
@@ -320,11 +320,11 @@ TEST_F(StuckFolderTest, ShowsAtOnceMarkedAsReadAndFillsWhenTheSearchEnds) {
         [&] {
             for (int i = 0; i < kxtest::listCount(session().fileList); ++i)
                 filled.push_back(kxtest::listText(session().fileList, i));
-            pathFilled = session().resultPath;
+            pathFilled = kxtest::narrow(session().resultPath);
         },
         200);
     script.click(2);
-    const PickResult result = kxtest::runPicker(request(), "", script, 6000);
+    const kxtest::Picked result = kxtest::runPicker(request(), "", script, 6000);
     EXPECT_EQ(whileRead, std::vector<std::string>{"(reading the folder...)"});
     EXPECT_EQ(afterNoAnswer, std::vector<std::string>{"(the folder does not answer)"});
     EXPECT_EQ(pathWhileRead, "") << "nothing of an unread folder is chosen";
@@ -363,7 +363,7 @@ TEST_F(StuckFolderTest, IndexFileReadWhileHeldShowsReadingThenItsKeys) {
     settings::pickInFile(empty, 1);
     EXPECT_EQ(whileRead, "(reading the folder...)");
     EXPECT_EQ(keys, (std::vector<std::string>{"alpha", "beta "}));
-    EXPECT_EQ(session().listedIndexFile, index);
+    EXPECT_EQ(kxtest::narrow(session().listedIndexFile), index);
 }
 
 TEST_F(StuckFolderTest, ButtonEndsThePickerWhileTheSearchIsHeld) {
@@ -372,7 +372,7 @@ TEST_F(StuckFolderTest, ButtonEndsThePickerWhileTheSearchIsHeld) {
     session().workerHook = gate.hook(true, false);
     PickerScript script;
     script.click(1);
-    const PickResult result = kxtest::runPicker(request(), "", script);
+    const kxtest::Picked result = kxtest::runPicker(request(), "", script);
     // Returned with the search still held: the picker never waits for its worker.
     EXPECT_EQ(gate.held, 1);
     EXPECT_EQ(WaitForSingleObject(gate.open, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -385,14 +385,14 @@ TEST_F(StuckFolderTest, AnotherFolderListsWhileTheFirstStillHangs) {
     // Only the first search (of the sub-folder) hangs; the user goes up meanwhile.
     Gate gate;
     std::atomic<int> calls{0};
-    session().workerHook = [&](Lane lane, const std::string&) {
+    session().workerHook = [&](Lane lane, const std::wstring&) {
         if (lane == Lane::lists && calls++ == 0) {
             ++gate.held;
             WaitForSingleObject(gate.open, INFINITE);
         }
     };
     PickRequest r = request();
-    r.startSpec = folder.path() + "sub\\*.*";
+    r.startSpec = kxtest::wide(folder.path() + "sub\\*.*");
     std::vector<std::string> listed;
     PickerScript script;
     // A folder being read offers its parent entry after the drives.
@@ -428,7 +428,7 @@ TEST_F(StuckFolderTest, PickersEndedDuringPendingJobsLeaveNothingBehind) {
         PickerScript script;
         script.click(1);
         PickRequest r = request();
-        r.previewLabel = "Preview";
+        r.previewLabel = kxtest::wide("Preview");
         kxtest::runPicker(r, "", script);
     }
     using namespace kxtest::pictures;
@@ -444,14 +444,14 @@ TEST_F(StuckFolderTest, PickersEndedDuringPendingJobsLeaveNothingBehind) {
         // One count per picker: each held job takes one, whenever it gets there.
         HANDLE release = CreateSemaphoreA(nullptr, 0, row.pickers, nullptr);
         std::atomic<int> held{0};
-        session().workerHook = [&, row](Lane lane, const std::string&) {
+        session().workerHook = [&, row](Lane lane, const std::wstring&) {
             if ((lane == Lane::lists && row.lists) || (lane == Lane::pictures && row.pictures)) {
                 ++held;
                 WaitForSingleObject(release, 10000);
             }
         };
         PickRequest r = request();
-        r.previewLabel = "Preview";
+        r.previewLabel = kxtest::wide("Preview");
         for (int i = 0; i < row.pickers; ++i) {
             PickerScript script;
             script.then([] { PostMessageA(session().buttonHandles[1], BM_CLICK, 0, 0); }, 1);

@@ -1,51 +1,21 @@
 #include "api/settings.h"
 
+#include "core/codepage.h"
 #include "core/session.h"
 #include "extlists.h"
 
 #include <climits>
 #include <utility>
 
-namespace {
-
-// Characters the page cannot carry become its default character. Best-fit is refused: it turns
-// a character into a look-alike (U+FF5C into "|", U+2215 into "/"), which would make another
-// path or another extension list of a text than the host gave. A UTF-8 page takes no flags.
-std::string toAnsi(const std::wstring& units) {
-    if (units.empty() || units.size() > INT_MAX / 4) return {};
-    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int length = static_cast<int>(units.size());
-    const int size =
-        WideCharToMultiByte(CP_ACP, flags, units.data(), length, nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return {};
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    const int written = WideCharToMultiByte(CP_ACP, flags, units.data(), length, bytes.data(), size,
-                                            nullptr, nullptr);
-    bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-    return bytes;
-}
-
-std::wstring toWide(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > INT_MAX) return {};
-    const int length = static_cast<int>(bytes.size());
-    const int size = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring units(static_cast<std::size_t>(size), L'\0');
-    const int written = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, units.data(), size);
-    units.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-    return units;
-}
-
-}  // namespace
 
 std::string StoredText::ansi() const {
     if (const auto* bytes = std::get_if<std::string>(&text_)) return *bytes;
-    return toAnsi(std::get<std::wstring>(text_));
+    return toCodePage(std::get<std::wstring>(text_));
 }
 
 std::wstring StoredText::wide() const {
     if (const auto* units = std::get_if<std::wstring>(&text_)) return *units;
-    return toWide(std::get<std::string>(text_));
+    return fromCodePage(std::get<std::string>(text_));
 }
 
 namespace settings {

@@ -40,14 +40,31 @@ kx::CaseMap buildCaseMap() {
     return kx::makeCaseMap(cases);
 }
 
+wchar_t wideOfByte(unsigned char byte) {
+    const char b = static_cast<char>(byte);
+    WCHAR ch = 0;
+    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &b, 1, &ch, 1) == 1 ? ch : 0;
+}
+
 }  // namespace
 
 kx::CaseMap codePageCaseMap() { return buildCaseMap(); }
+
+kx::WideCaseMap codePageWideCaseMap() {
+    return kx::makeWideCaseMap(buildCaseMap(), &wideOfByte);
+}
+
+const kx::WideCaseMap& activeWideCaseMap() {
+    PickerSession& s = session();
+    activeCaseMap();
+    return s.wideCaseMap;
+}
 
 const kx::CaseMap& activeCaseMap() {
     PickerSession& s = session();
     if (!s.caseMapBuilt) {
         s.caseMap = buildCaseMap();
+        s.wideCaseMap = kx::makeWideCaseMap(s.caseMap, &wideOfByte);
         s.caseMapBuilt = true;
     }
     return s.caseMap;

@@ -5,6 +5,7 @@
 
 #include "api/settings.h"
 #include "core/bstr.h"
+#include "core/codepage.h"
 #include "kx32dl20.h"
 #include "picker/kxpickf.h"
 
@@ -103,17 +104,51 @@ int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterLis
     try {
         PickRequest request;
         request.owner = owner;
-        request.startSpec = startSpecText.text();
-        request.title = titleText.text();
-        request.filterList = filterListText.text();
-        request.buttonCaptions = buttonCaptionsText.text();
-        request.fileLabel = fileLabelText.text();
-        request.folderLabel = folderLabelText.text();
-        request.filterLabel = filterLabelText.text();
-        request.previewLabel = previewLabelText.text();
-        request.nameLabel = nameLabelText.text();
+        request.startSpec = fromCodePage(startSpecText.text());
+        request.title = fromCodePage(titleText.text());
+        request.filterList = fromCodePage(filterListText.text());
+        request.buttonCaptions = fromCodePage(buttonCaptionsText.text());
+        request.fileLabel = fromCodePage(fileLabelText.text());
+        request.folderLabel = fromCodePage(folderLabelText.text());
+        request.filterLabel = fromCodePage(filterLabelText.text());
+        request.previewLabel = fromCodePage(previewLabelText.text());
+        request.nameLabel = fromCodePage(nameLabelText.text());
         request.nameMode = nameMode;
-        const std::string initialName = bstr::readVariable(nameInOut).value_or(std::string());
+        const std::wstring initialName =
+            fromCodePage(bstr::readVariable(nameInOut).value_or(std::string()));
+
+        const PickResult result = pickFile(request, initialName);
+        if (result.written) {
+            bstr::writeVariable(chosenPath, toCodePage(result.chosenPath));
+            bstr::writeVariable(nameInOut, toCodePage(result.nameText));
+        }
+        return result.button;
+    } catch (...) {
+        return 0;
+    }
+}
+
+int32_t __stdcall KXPICKFW(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
+                           BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel, BSTR filterLabel,
+                           BSTR previewLabel, BSTR nameLabel, int32_t nameMode, BSTR* chosenPath,
+                           BSTR* nameInOut) {
+    // By-value texts stay the caller's, as COM's [in] has it: they are read, never freed.
+    try {
+        PickRequest request;
+        request.owner = owner;
+        request.wideHost = true;
+        request.startSpec = bstr::wideText(startSpec);
+        request.title = bstr::wideText(title);
+        request.filterList = bstr::wideText(filterList);
+        request.buttonCaptions = bstr::wideText(buttonCaptions);
+        request.fileLabel = bstr::wideText(fileLabel);
+        request.folderLabel = bstr::wideText(folderLabel);
+        request.filterLabel = bstr::wideText(filterLabel);
+        request.previewLabel = bstr::wideText(previewLabel);
+        request.nameLabel = bstr::wideText(nameLabel);
+        request.nameMode = nameMode;
+        const std::wstring initialName =
+            bstr::readWideVariable(nameInOut).value_or(std::wstring());
 
         const PickResult result = pickFile(request, initialName);
         if (result.written) {

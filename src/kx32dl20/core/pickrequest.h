@@ -1,4 +1,5 @@
-// The arguments of one KXPICKF call, as the picker and the window code read them.
+// The arguments of one KXPICKF or KXPICKFW call, as the picker and the window code read them:
+// the code-page host's texts are read into UTF-16 at its export.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -6,14 +7,15 @@
 
 struct PickRequest {
     HWND owner = nullptr;
-    std::string startSpec;
-    std::string title;
-    std::string filterList;
-    std::string buttonCaptions;
-    std::string fileLabel;
-    std::string folderLabel;
-    std::string filterLabel;
-    std::string previewLabel;
-    std::string nameLabel;
+    bool wideHost = false;  // the call came through KXPICKFW
+    std::wstring startSpec;
+    std::wstring title;
+    std::wstring filterList;
+    std::wstring buttonCaptions;
+    std::wstring fileLabel;
+    std::wstring folderLabel;
+    std::wstring filterLabel;
+    std::wstring previewLabel;
+    std::wstring nameLabel;
     std::int32_t nameMode = 0;
 };

@@ -18,6 +18,7 @@ void resetPickerSession(HWND owner) {
 
     // Picker request.
     s.ownerWindow = owner;
+    s.wideHost = false;
     s.ownerDisabled = false;
     s.captionText.clear();
     s.nameEntryMode = 0;
@@ -66,7 +67,9 @@ void resetPickerSession(HWND owner) {
     s.driveLetters.clear();
     s.driveCount = 0;
     s.folderNames.clear();
+    s.folderAliases.clear();
     s.fileNames.clear();
+    s.fileAliases.clear();
     s.fileExtensions.clear();
     s.listedIndexFile.clear();
     s.folderScan.reset();

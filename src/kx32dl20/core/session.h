@@ -10,6 +10,7 @@
 #include "casemap.h"
 #include "imaging/imaging.h"
 #include "layout.h"
+#include "namelist.h"
 #include "worker/worker.h"
 
 struct PickRequest;
@@ -67,6 +68,7 @@ struct PickerSession {
     char moduleFolder[kModuleFolderSize] = {};
     // The active ANSI code page's case map, built on first use (core/casetable).
     kx::CaseMap caseMap;
+    kx::WideCaseMap wideCaseMap;  // the same rule for the characters the bytes stand for
     bool caseMapBuilt = false;
 
     // Settings store (kept). A host may call the settings exports from any thread, also while a
@@ -76,11 +78,15 @@ struct PickerSession {
 
     // Picker request.
     HWND ownerWindow = nullptr;
-    std::string captionText;
+    // The picker serves a host of UTF-16 texts: names are shown and returned as the file system
+    // holds them. Otherwise it serves a host of code-page bytes (lower-cased names, each
+    // returned under a name the code page carries).
+    bool wideHost = false;
+    std::wstring captionText;
     std::int32_t nameEntryMode = 0;  // boolean: -1 / 0
     std::int32_t nameMode = 0;
     std::int32_t hasPreview = 0;
-    std::string resultPrefix;
+    std::wstring resultPrefix;
     std::int32_t hasResultPrefix = 0;
     std::int32_t notIconise = 0;
     std::uint8_t multiSelect = 0;
@@ -120,34 +126,38 @@ struct PickerSession {
     HBITMAP itemBackground = nullptr;  // kept between pickers; released when a picker closes
 
     // Folder, filter and lists.
-    std::string currentFolderName;
-    std::string searchMask;
-    std::string filterMask;
-    std::string fileMask;
+    std::wstring currentFolderName;
+    std::wstring searchMask;
+    std::wstring filterMask;
+    std::wstring fileMask;
     std::string driveLetters;
     std::int32_t driveCount = 0;
-    std::vector<std::string> folderNames;  // element 0 empty
-    std::vector<std::string> fileNames;    // element 0 empty
+    kx::NameList folderNames;  // element 0 empty
+    kx::Aliases folderAliases;  // as fileAliases: the folders entered by their short names
+    kx::NameList fileNames;    // element 0 empty: the names the file list shows
+    // For the code-page host: the name each listed entry is returned under where it differs from
+    // the one shown (a short name), by element; empty otherwise.
+    kx::Aliases fileAliases;
     // In name mode 2, the extension each listed name was cut before, by element as fileNames
-    // ("" for a name without a period); empty for every other listing.
-    std::vector<std::string> fileExtensions;
-    std::string listedIndexFile;           // index file whose keys the file list holds, or ""
-    std::vector<std::string> filterMasks;  // element 0 empty
+    // ("" for a name without a period); element 0 alone for every other listing.
+    kx::NameList fileExtensions;
+    std::wstring listedIndexFile;           // index file whose keys the file list holds, or ""
+    std::vector<std::wstring> filterMasks;  // element 0 empty
     std::int32_t filterSelection = 0;
     std::int32_t appliedFilter = 0;
     std::int32_t fileSelection = -1;
     // The extension the file list left out of the entry resultPath names (name mode 2), "" when
     // it names no entry or the list shows names whole.
-    std::string hiddenExtension;
-    std::string shownPath;
+    std::wstring hiddenExtension;
+    std::wstring shownPath;
     std::int32_t previewCrossed = 0;
     std::int32_t shownCrossed = 0;  // previewCrossed as the pane was last asked to paint it
 
     // Results.
     bool pickerClosing = false;  // the picker has posted its own quit: later commands are ignored
     std::uint8_t pressedButton = 0;
-    std::string resultPath;
-    std::string nameText;
+    std::wstring resultPath;
+    std::wstring nameText;
 
     // Caption and marquee.
     std::int32_t marqueePos = 0;

@@ -29,15 +29,15 @@ constexpr DWORD kFirstShowBudget = 60;
 // folder's read holds it), and says it again as that changes.
 constexpr UINT kNoAnswerAfter = 3000;
 constexpr UINT kNoAnswerAgain = 1000;
-constexpr const char* kReadingNotice = "(reading the folder...)";
-constexpr const char* kNoAnswerNotice = "(the folder does not answer)";
+constexpr const wchar_t* kReadingNotice = L"(reading the folder...)";
+constexpr const wchar_t* kNoAnswerNotice = L"(the folder does not answer)";
 
 struct ListRequest {
     bool folders = false;  // the folder list is listed too
     bool files = false;
     bool refresh = false;       // the same folder again: the selections stay where they are
-    std::string indexFile;      // the file list's keys come from here when set
-    std::string folderPattern;  // the folder list's search
+    std::wstring indexFile;      // the file list's keys come from here when set
+    std::wstring folderPattern;  // the folder list's search
     lists::FileListSettings settings;
     // A filter change: the folder's last search, listed at once and then confirmed by a new
     // search, which lists again only when the folder differs.
@@ -61,9 +61,11 @@ public:
             const auto stop = [this] { return superseded(); };
             std::shared_ptr<const lists::FolderScan> scan;
             if (request_.folders) {
+                const lists::FileListSettings& settings = request_.settings;
                 scan = std::make_shared<const lists::FolderScan>(
-                    lists::scanFolder(request_.folderPattern, stop));
-                folders_ = lists::listFolders(*scan, request_.settings.cases);
+                    lists::scanFolder(request_.folderPattern, settings.wideHost, stop));
+                folders_ = lists::listFolders(*scan, settings.wideHost ? nullptr : &settings.cases,
+                                              *settings.upcase);
             }
             if (!request_.files) return;
             if (!request_.indexFile.empty()) {
@@ -72,21 +74,22 @@ public:
             }
             // The folder is searched for "*.*" and the mask matched in memory, so the search the
             // folder list just made of the same folder serves whatever the mask.
-            const std::string pattern = request_.settings.folder + "*.*";
+            const std::wstring pattern = request_.settings.folder + L"*.*";
+            const bool wideHost = request_.settings.wideHost;
             if (!scan || scan->pattern != pattern) {
                 const auto& known = request_.known;
                 if (known && known->pattern == pattern && deliversEarly()) {
                     listKnownFirst();
-                    scan =
-                        std::make_shared<const lists::FolderScan>(lists::scanFolder(pattern, stop));
+                    scan = std::make_shared<const lists::FolderScan>(
+                        lists::scanFolder(pattern, wideHost, stop));
                     scan_ = scan;
                     if (lists::sameEntries(*scan, *known)) return;  // confirmed: nothing to do
                     // Changed since (a file added or renamed, an attribute set, a folder swapped
                     // for another with the same times): listed again, selection kept.
                     request_.refresh = true;
                 } else {
-                    scan =
-                        std::make_shared<const lists::FolderScan>(lists::scanFolder(pattern, stop));
+                    scan = std::make_shared<const lists::FolderScan>(
+                        lists::scanFolder(pattern, wideHost, stop));
                 }
             }
             scan_ = scan;
@@ -284,8 +287,9 @@ void onFolderNotAnswering() {
         KillTimer(s.frameWindow, kNoAnswerTimer);
         return;
     }
-    const std::string holder = s.worker->heldBy(worker::Lane::lists);
-    const std::string notice = holder.empty() ? kNoAnswerNotice : "(waiting for " + holder + "...)";
-    if (GETTEXTLISTBOX(s.fileList, 0) != notice) lists::showFileListNotice(notice.c_str());
+    const std::wstring holder = s.worker->heldBy(worker::Lane::lists);
+    const std::wstring notice =
+        holder.empty() ? kNoAnswerNotice : L"(waiting for " + holder + L"...)";
+    if (GETTEXTLISTBOXW(s.fileList, 0) != notice) lists::showFileListNotice(notice);
     SetTimer(s.frameWindow, kNoAnswerTimer, kNoAnswerAgain, nullptr);
 }

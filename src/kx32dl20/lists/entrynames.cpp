@@ -41,6 +41,11 @@ bool toAnsi(const std::wstring& name, std::string& out) {
     return true;
 }
 
+bool codePageCarriesName(const std::wstring& name) {
+    std::string bytes;
+    return toAnsi(name, bytes);
+}
+
 // The characters below 0x80 that no Windows name holds: control characters and the path
 // syntax.
 constexpr auto kRefused = [] {
@@ -123,11 +128,11 @@ private:
     size_t mask_ = 0;
 };
 
-// Opens path as a host opens it (ANSI, no access asked, so a file in use opens too) and returns
-// the platform's own name for what opened (its path on the volume), or nothing.
-std::optional<std::wstring> openedName(const std::string& path, DWORD& attributes) {
+// Opens path as a host opens it (no access asked, so a file in use opens too) and returns the
+// platform's own name for what opened (its path on the volume), or nothing.
+std::optional<std::wstring> openedName(const std::wstring& path, DWORD& attributes) {
     const kx::FileHandle file(
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file.valid()) return std::nullopt;
     struct {
@@ -142,33 +147,35 @@ std::optional<std::wstring> openedName(const std::string& path, DWORD& attribute
     return std::wstring(name.info.FileName, name.info.FileNameLength / sizeof(WCHAR));
 }
 
-// One entry as it is being named.
-struct Candidate {
-    std::string ansi;  // as the code page carries it
-    std::uint32_t hash = 0;
-};
-
 // Decides which names of one search open their own entries. Most names are taken as they are;
 // only those that can go wrong are opened to see what they open.
 class EntryNamer {
 public:
-    EntryNamer(const std::string& folder, const std::vector<WideEntry>& found)
-        : folder_(folder), found_(found), longNames_(found.size()) {
+    EntryNamer(const std::wstring& folder, const std::vector<WideEntry>& found, bool wideHost)
+        : folder_(folder), found_(found), wideHost_(wideHost), longNames_(found.size()) {
         for (const WideEntry& entry : found) longNames_.add(foldedHash(entry.name));
+        // The code-page host opens paths by their bytes, so its limit counts bytes.
+        std::string bytes;
+        folderLength_ = wideHost || !toAnsi(folder, bytes) ? folder.size() : bytes.size();
     }
 
-    // The name entry k of the search is listed under, or nothing.
-    std::optional<std::string> nameOf(std::size_t k) {
+    // The name entry k of the search is given under, or nothing.
+    std::optional<Given> nameOf(std::size_t k) {
         const WideEntry& entry = found_[k];
         for (const bool alias : {false, true}) {
+            if (alias && wideHost_) break;
             const std::wstring& wide = alias ? entry.shortName : entry.name;
             if (!windowsCanHold(wide)) continue;
-            Candidate candidate;
-            if (!toAnsi(wide, candidate.ansi)) continue;
-            if (folder_.size() + candidate.ansi.size() > kLongestPath) continue;
-            candidate.hash = foldedHash(wide);
-            if (!shared(candidate.hash, k, alias, wide) || opensEntry(candidate, entry))
-                return std::move(candidate.ansi);
+            size_t length = wide.size();
+            if (!wideHost_) {
+                std::string ansi;
+                if (!toAnsi(wide, ansi)) continue;
+                length = ansi.size();
+            }
+            if (folderLength_ + length > kLongestPath) continue;
+            const std::uint32_t hash = foldedHash(wide);
+            if (!shared(hash, k, alias, wide) || opensEntry(wide, entry))
+                return alias ? Given::shortName : Given::name;
         }
         return std::nullopt;
     }
@@ -196,17 +203,20 @@ private:
         return *shortNames_;
     }
 
-    // The closer look: the name as the lists show it (lower-cased by the code page), joined to
-    // the folder and opened, must open this entry. Names taken this way are kept, so a second
-    // entry never gets a name that one already has (entries alike in every name the platform
-    // reports cannot be told apart by opening them).
-    bool opensEntry(const Candidate& candidate, const WideEntry& entry) {
-        if (!cases_) cases_ = codePageCaseMap();
-        const std::string listed = kx::lowerCase(candidate.ansi, *cases_);
+    // The closer look: the name as the lists show it (lower-cased by the code page for its
+    // host), joined to the folder and opened, must open this entry. Names taken this way are
+    // kept, so a second entry never gets a name that one already has (entries alike in every
+    // name the platform reports cannot be told apart by opening them).
+    bool opensEntry(const std::wstring& candidate, const WideEntry& entry) {
+        std::wstring listed = candidate;
+        if (!wideHost_) {
+            if (!cases_) cases_ = codePageWideCaseMap();
+            kx::lowerCaseInPlace(listed, *cases_);
+        }
         if (taken_.count(listed) != 0) return false;
         if (!folderName_) {
             DWORD attributes = 0;
-            folderName_ = openedName(folder_.empty() ? std::string(".") : folder_, attributes)
+            folderName_ = openedName(folder_.empty() ? std::wstring(L".") : folder_, attributes)
                               .value_or(std::wstring(1, L'\0'));
         }
         DWORD attributes = 0;
@@ -219,27 +229,30 @@ private:
         if (*opened != expected ||
             directory != ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
             return false;
-        taken_.insert(listed);
+        taken_.insert(std::move(listed));
         return true;
     }
 
-    const std::string& folder_;
+    const std::wstring& folder_;
     const std::vector<WideEntry>& found_;
+    bool wideHost_;
+    size_t folderLength_ = 0;
     NameHashes longNames_;
     std::optional<NameHashes> shortNames_;
-    std::optional<kx::CaseMap> cases_;
+    std::optional<kx::WideCaseMap> cases_;
     std::optional<std::wstring> folderName_;
-    std::unordered_set<std::string> taken_;
+    std::unordered_set<std::wstring> taken_;
 };
 
 }  // namespace
 
-void FoundEntries::add(std::string_view name, std::string_view shortName, DWORD attributes) {
-    // A listed name fits a path (fewer than MAX_PATH bytes), and so does its short name.
+void FoundEntries::add(std::wstring_view name, std::wstring_view shortName, DWORD attributes,
+                       Given given) {
+    // A listed name fits a path (fewer than MAX_PATH units), and a short name 12 units.
     const auto nameLength = static_cast<std::uint16_t>(std::min<size_t>(name.size(), 0xFFFF));
-    const auto shortLength = static_cast<std::uint16_t>(std::min<size_t>(shortName.size(), 0xFFFF));
-    records_.push_back(
-        Record{static_cast<std::uint32_t>(text_.size()), nameLength, shortLength, attributes});
+    const auto shortLength = static_cast<std::uint8_t>(std::min<size_t>(shortName.size(), 0xFF));
+    records_.push_back(Record{static_cast<std::uint32_t>(text_.size()), nameLength, shortLength,
+                              given, attributes});
     text_.append(name.substr(0, nameLength));
     text_.append(shortName.substr(0, shortLength));
 }
@@ -251,10 +264,10 @@ void FoundEntries::shrink() {
 
 FoundEntry FoundEntries::operator[](std::size_t k) const {
     const Record& record = records_[k];
-    const std::string_view text(text_);
+    const std::wstring_view text(text_);
     return FoundEntry{text.substr(record.at, record.nameLength),
                       text.substr(record.at + record.nameLength, record.shortLength),
-                      record.attributes};
+                      record.attributes, record.given};
 }
 
 bool FoundEntries::operator==(const FoundEntries& other) const {
@@ -263,23 +276,31 @@ bool FoundEntries::operator==(const FoundEntries& other) const {
         const Record& a = records_[k];
         const Record& b = other.records_[k];
         if (a.at != b.at || a.nameLength != b.nameLength || a.shortLength != b.shortLength ||
-            a.attributes != b.attributes)
+            a.given != b.given || a.attributes != b.attributes)
             return false;
     }
     return true;
 }
 
-FoundEntries nameEntries(const std::string& folder, const std::vector<WideEntry>& found) {
+FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry>& found,
+                         bool wideHost) {
     FoundEntries named;
-    EntryNamer namer(folder, found);
-    std::string shortName;
+    EntryNamer namer(folder, found, wideHost);
     for (std::size_t k = 0; k < found.size(); ++k) {
         const WideEntry& wide = found[k];
-        std::optional<std::string> name = namer.nameOf(k);
-        if (!name) continue;
-        if (!windowsCanHold(wide.shortName) || !toAnsi(wide.shortName, shortName))
-            shortName.clear();
-        named.add(*name, shortName, wide.attributes);
+        const std::optional<Given> given = namer.nameOf(k);
+        if (!given) continue;
+        // The short name serves the masks (a search matches it too) and, for the code-page
+        // host, as the name given; one the host could not use is dropped.
+        const bool usable = windowsCanHold(wide.shortName) && wide.shortName.size() <= 12 &&
+                            (wideHost || codePageCarriesName(wide.shortName));
+        const std::wstring_view shortName =
+            usable ? std::wstring_view(wide.shortName) : std::wstring_view();
+        // A name no Windows volume could hold (path syntax in it) is no name to show either:
+        // such an entry shows the short name it is given.
+        const bool heldName = windowsCanHold(wide.name);
+        named.add(heldName ? std::wstring_view(wide.name) : shortName, shortName, wide.attributes,
+                  *given);
     }
     named.shrink();
     return named;

@@ -1,5 +1,5 @@
-// The ANSI names under which the entries of one folder search are listed. Touches no picker
-// state, so it may run on any thread.
+// The names under which the entries of one folder search are listed and given to the host.
+// Touches no picker state, so it may run on any thread.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -16,19 +16,30 @@ struct WideEntry {
     DWORD attributes = 0;
 };
 
-// An entry under the ANSI names it is listed and opened by; a view into FoundEntries.
+// Under which name a host is given an entry.
+enum class Given : std::uint8_t {
+    name,       // its own name
+    shortName,  // its short name (the code page cannot carry its own)
+};
+
+// An entry as one search found it; a view into FoundEntries.
 struct FoundEntry {
-    std::string_view name;       // the listed name
-    std::string_view shortName;  // its short name when the code page carries it, else empty
+    // Its own name, as the file system holds it; its short name when its own holds path
+    // syntax (only the code-page host lists such an entry, by its short name).
+    std::wstring_view name;
+    std::wstring_view shortName;  // empty when the volume gave none
     DWORD attributes = 0;
+    Given given = Given::name;
+    // The name the host is given: the code-page host's form of it is exact.
+    std::wstring_view givenName() const { return given == Given::shortName ? shortName : name; }
 };
 
 // The entries of one search, kept compactly: a big folder's search is kept for the picker's
-// visit (a filter change lists it again), so every name lives in one text buffer and each entry
-// costs a small record beside its bytes.
+// visit (a filter change lists it again), so every name lives in one UTF-16 buffer and each
+// entry costs a small record beside its characters.
 class FoundEntries {
 public:
-    void add(std::string_view name, std::string_view shortName, DWORD attributes);
+    void add(std::wstring_view name, std::wstring_view shortName, DWORD attributes, Given given);
     // Frees what the growth left spare.
     void shrink();
     std::size_t size() const { return records_.size(); }
@@ -56,20 +67,27 @@ public:
 
 private:
     struct Record {
-        std::uint32_t at;  // the name's first byte in text_; the short name follows it
+        std::uint32_t at;  // the name's first unit in text_; the short name follows it
         std::uint16_t nameLength;
-        std::uint16_t shortLength;
+        std::uint8_t shortLength;
+        Given given;
         DWORD attributes;
     };
-    std::string text_;
+    std::wstring text_;
     std::vector<Record> records_;
 };
 
-// Names every entry of one search of folder (the folder's path with its trailing separator),
-// in the order found: its own name when the code page carries it exactly and, joined to the
-// folder, it opens that very entry; otherwise its short name on the same terms; otherwise the
-// entry is left out (the narrow calls would give a "?" or a look-alike letter, which names no
-// file or another one). No two entries get one name.
-FoundEntries nameEntries(const std::string& folder, const std::vector<WideEntry>& found);
+// Which entries of one search of folder (the folder's path with its trailing separator) are
+// listed, in the order found, and under which name each is given. Every listed entry's name,
+// joined to the folder, opens that very entry, and no two entries are given one name (on a
+// volume that tells case apart, two names alike but for case could not be told apart by the
+// platform's lookup).
+// - For a host of UTF-16 texts: each entry under its own name, while the path fits MAX_PATH.
+// - For a host of code-page bytes: its own name when the code page carries it exactly,
+//   otherwise its short name on the same terms; otherwise the entry is left out (the narrow
+//   calls would give a "?" or a look-alike letter, which names no file or another one).
+// A name with path syntax in it (a volume of another kind hands those over) is left out.
+FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry>& found,
+                         bool wideHost);
 
 }  // namespace lists

@@ -3,6 +3,7 @@
 #include "lists/filelist.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,7 +11,9 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "core/codepagenames.h"
+#include "namelist.h"
 #include "core/session.h"
 #include "filemask.h"
 #include "filerules.h"
@@ -26,12 +29,27 @@ constexpr int kDefaultExtent = 184;
 // entries.
 constexpr std::size_t kEntriesBetweenClockReads = 64;
 
-bool isResultPrefix(const PickerSession& s, const std::string& folder, const std::string& name) {
-    const std::string& prefix = s.resultPrefix;
+bool isResultPrefix(const PickerSession& s, const std::wstring& folder, std::wstring_view name) {
+    const std::wstring& prefix = s.resultPrefix;
     return prefix.size() == folder.size() + name.size() &&
            prefix.compare(0, folder.size(), folder) == 0 &&
-           prefix.compare(folder.size(), std::string::npos, name) == 0;
+           std::wstring_view(prefix).substr(folder.size()) == name;
 }
+
+// A name of a list, zero-terminated for the list's messages.
+class ListText {
+public:
+    explicit ListText(std::wstring_view name) {
+        const size_t n = std::min(name.size(), static_cast<size_t>(kLongest));
+        std::copy_n(name.data(), n, text_);
+        text_[n] = L'\0';
+    }
+    const wchar_t* get() const { return text_; }
+
+private:
+    static constexpr int kLongest = 2 * MAX_PATH;
+    wchar_t text_[kLongest + 1];
+};
 
 // Sets the list's extent, ending the fill's pause when one runs.
 void setExtentUndrawn(HWND list, int extent, std::optional<RedrawPause>& pause) {
@@ -46,37 +64,54 @@ void setExtentUndrawn(HWND list, int extent, std::optional<RedrawPause>& pause) 
 }  // namespace
 
 FileListSettings fileListSettings() {
+    const PickerSession& s = session();
     FileListSettings settings;
+    settings.upcase = codePageNames().upcase;
     settings::pickFilter(settings.excluded, 0);
     settings::useFilter(settings.included, 0);
-    settings.nameMode2 = session().nameMode == 2;
-    TQSPLITN(session().fileMask, settings.folder, settings.mask);
-    settings.cases = activeCaseMap();
+    settings.nameMode2 = s.nameMode == 2;
+    settings.wideHost = s.wideHost;
+    TQSPLITN(s.fileMask, settings.folder, settings.mask);
+    if (!s.wideHost) settings.cases = activeWideCaseMap();
     return settings;
 }
 
 namespace {
 
-// Name mode 2: names and their extensions sorted together, by name; names that read alike
-// (a.bmp and a.jpg both list as "a") in the order of their extensions, so each listing of a
-// folder gives them the same places.
-void sortWithExtensions(FileListing& listing) {
-    struct Entry {
-        std::string name, extension;
+std::u16string_view units(std::wstring_view text) {
+    return std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size());
+}
+
+// Name mode 2 sorts names and their extensions together, by name; names that read alike (a.bmp
+// and a.jpg both list as "a") in the order of their extensions, so each listing of a folder
+// gives them the same places.
+void sortListing(FileListing& listing, const FileListSettings& settings) {
+    const kx::NameList& names = listing.names;
+    const kx::NameList& extensions = listing.extensions;
+    const bool withExtensions = settings.nameMode2;
+    std::vector<std::uint32_t> sorted(names.size() - 1);
+    std::iota(sorted.begin(), sorted.end(), 1u);
+    const auto sortBy = [&](auto less, const auto& nameKeys, const auto& extensionKeys) {
+        std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+            if (less(nameKeys[a], nameKeys[b])) return true;
+            if (!withExtensions || less(nameKeys[b], nameKeys[a])) return false;
+            return less(extensionKeys[a], extensionKeys[b]);
+        });
     };
-    std::vector<Entry> entries;
-    entries.reserve(listing.names.size());
-    for (size_t j = 1; j < listing.names.size(); ++j)
-        entries.push_back({std::move(listing.names[j]), std::move(listing.extensions[j])});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (kx::fileNameLess(a.name, b.name)) return true;
-        if (kx::fileNameLess(b.name, a.name)) return false;
-        return kx::fileNameLess(a.extension, b.extension);
-    });
-    for (size_t j = 1; j < listing.names.size(); ++j) {
-        listing.names[j] = std::move(entries[j - 1].name);
-        listing.extensions[j] = std::move(entries[j - 1].extension);
+    if (settings.wideHost) {
+        const kx::UpcaseTable& upcase = *settings.upcase;
+        sortBy([&](std::wstring_view a,
+                   std::wstring_view b) { return kx::wideNameLess(a, b, upcase); },
+               names, extensions);
+    } else {
+        // The code-page host's order is its bytes' order, as it always was.
+        const CodePageKeys nameKeys(names);
+        const CodePageKeys extensionKeys(withExtensions ? extensions : kx::NameList());
+        sortBy(&kx::fileNameLess, nameKeys, extensionKeys);
     }
+    if (withExtensions) listing.extensions = extensions.permuted(sorted);
+    listing.names = names.permuted(sorted);
+    kx::permuteAliases(listing.aliases, sorted);
 }
 
 }  // namespace
@@ -84,31 +119,39 @@ void sortWithExtensions(FileListing& listing) {
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings) {
     FileListing listing;
     listing.folder = settings.folder;
-    std::vector<std::string>& names = listing.names;
-    names.reserve(scan.entries.size() + 1);
-    if (settings.nameMode2) listing.extensions.assign(1, std::string());
-    const kx::FileMask mask(settings.mask, settings.cases, codePageNames());
+    listing.names.reserve(scan.entries.size(), 0);
+    const kx::FileMask mask(units(settings.mask), *settings.upcase);
+    std::wstring shown;
     for (const FoundEntry entry : scan.entries) {
-        std::string_view name(entry.name);
-        if (name.empty() || name.front() == '.') continue;
+        const std::wstring_view name(entry.name);
+        if (name.empty() || name.front() == L'.') continue;
         if (!kx::fileAttributesAccepted(entry.attributes)) continue;
-        if (!mask.matches(name, entry.shortName)) continue;
-        if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included, settings.cases))
+        if (!mask.matches(units(name), units(entry.shortName))) continue;
+        if (!kx::fileExtensionAccepted(name, settings.excluded, settings.included,
+                                       settings.wideHost ? nullptr : &settings.cases,
+                                       *settings.upcase))
             continue;
+        const std::uint32_t element = static_cast<std::uint32_t>(listing.names.size());
+        const bool alias = entry.given == Given::shortName;
         if (settings.nameMode2) {
-            const int dot = TQINSTRB(-1, name, ".");
-            const size_t cut = dot > 0 ? static_cast<size_t>(dot) - 1 : name.size();
-            listing.extensions.emplace_back(name.substr(cut));
-            names.emplace_back(name.substr(0, cut));
+            const size_t dot = name.rfind(L'.');
+            const size_t cut = dot != std::wstring_view::npos && dot > 0 ? dot : name.size();
+            listing.names.push_back(name.substr(0, cut));
+            listing.extensions.push_back(name.substr(cut));
+            if (alias) listing.aliases.emplace_back(element, entry.shortName);
         } else {
-            names.push_back(kx::lowerCase(name, settings.cases));
+            shown.assign(name);
+            if (!settings.wideHost) kx::lowerCaseInPlace(shown, settings.cases);
+            listing.names.push_back(shown);
+            if (alias) {
+                std::wstring given(entry.shortName);
+                kx::lowerCaseInPlace(given, settings.cases);
+                listing.aliases.emplace_back(element, std::move(given));
+            }
         }
     }
-    if (settings.nameMode2) {
-        sortWithExtensions(listing);
-    } else {
-        kx::sortFileNames(names);
-    }
+    sortListing(listing, settings);
+    listing.names.shrink();
     return listing;
 }
 
@@ -116,7 +159,7 @@ FileListSource prepareFileList() {
     PickerSession& s = session();
     KXCURSORWAIT();
     s.fileMask = kx::composeFileMask(s.searchMask, s.filterMask);
-    std::string choice = s.filterMask;
+    std::wstring choice = s.filterMask;
     settings::filterChoice(choice, 1);
 
     FileListSource source;
@@ -131,7 +174,7 @@ FileListSource prepareFileList() {
     return source;
 }
 
-void fillFileListFromIndex(const std::string& indexFile, IndexKeys keys) {
+void fillFileListFromIndex(const std::wstring& indexFile, IndexKeys keys) {
     PickerSession& s = session();
     std::optional<RedrawPause> pause;
     fillFromIndexKeys(s, indexFile, std::move(keys), pause);
@@ -150,10 +193,10 @@ void FileListFill::begin() {
 
     s.fileNames = std::move(listing_.names);
     s.fileExtensions = std::move(listing_.extensions);
+    s.fileAliases = std::move(listing_.aliases);
     const size_t count = s.fileNames.size() - 1;
-    size_t bytes = 0;
-    for (size_t j = 1; j <= count; ++j) bytes += s.fileNames[j].size() + 1;
-    SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
+    const size_t bytes = (s.fileNames.units() + count) * sizeof(wchar_t);
+    SendMessageW(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
                  static_cast<LPARAM>(bytes));
     widths_ = NameWidths(s.fileList, s.defaultFont, count);
 }
@@ -163,9 +206,11 @@ void FileListFill::end() {
     if (s.fileNames.size() > 1 && next_ > 1) {
         size_t select = match_ > 0 ? match_ - 1 : 0;
         if (kept_) {
-            const auto found = std::find(s.fileNames.begin() + 1, s.fileNames.end(), *kept_);
-            if (found != s.fileNames.end())
-                select = static_cast<size_t>(found - s.fileNames.begin()) - 1;
+            for (size_t element = 1; element < s.fileNames.size(); ++element) {
+                if (s.fileNames[element] != *kept_) continue;
+                select = element - 1;
+                break;
+            }
         }
         SELECTLISTBOX(s.fileList, static_cast<int>(select));
         if (!kept_) SetFocus(s.fileList);
@@ -184,11 +229,11 @@ bool FileListFill::slice(DWORD budget) {
     const size_t count = s.fileNames.size() - 1;
     const SliceClock clock(budget);
     const TQTextMeasure measure(s.fileList, s.defaultFont);
-    const std::string& folder = listing_.folder;
+    const std::wstring& folder = listing_.folder;
     while (next_ <= count) {
-        const std::string& name = s.fileNames[next_];
-        if (s.hasResultPrefix && isResultPrefix(s, folder, name)) match_ = next_;
-        TQADDSTRINGLISTBOX(s.fileList, name);
+        const std::wstring_view name = s.fileNames[next_];
+        if (s.hasResultPrefix && isResultPrefix(s, folder, givenFileName(s, next_))) match_ = next_;
+        SendMessageW(s.fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListText(name).get()));
         extent_ = std::max(extent_, widths_.width(measure, name));
         ++next_;
         if (next_ % kEntriesBetweenClockReads == 0 && clock.spent()) return next_ <= count;
@@ -197,24 +242,35 @@ bool FileListFill::slice(DWORD budget) {
     return false;
 }
 
-std::optional<std::string> selectedFileName() {
+std::optional<std::wstring> selectedFileName() {
     const PickerSession& s = session();
     const int selected = GETCURSELLISTBOX(s.fileList);
     if (selected < 0) return std::nullopt;
     const auto element = static_cast<size_t>(selected) + 1;
     if (element >= s.fileNames.size()) return std::nullopt;
-    return s.fileNames[element];
+    return std::wstring(s.fileNames[element]);
 }
 
-void showFileListNotice(const char* notice) {
+std::wstring_view givenFileName(const PickerSession& s, std::size_t element) {
+    if (!s.listedIndexFile.empty()) return element < s.fileNames.size() ? s.fileNames[element] : L"";
+    return kx::nameOrAlias(s.fileNames, s.fileAliases, element);
+}
+
+bool givenUnderAlias(const PickerSession& s, std::size_t element) {
+    return element < s.fileNames.size() && !s.fileAliases.empty() &&
+           givenFileName(s, element).data() != s.fileNames[element].data();
+}
+
+void showFileListNotice(const std::wstring& notice) {
     PickerSession& s = session();
     {
         const RedrawPause pause(s.fileList);
         RESETLISTBOX(s.fileList);
         TQADDSTRINGLISTBOX(s.fileList, notice);
-        SendMessageA(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-        s.fileNames.assign(1, std::string());
+        SendMessageW(s.fileList, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+        s.fileNames.clear();
         s.fileExtensions.clear();
+        s.fileAliases.clear();
     }
 }
 

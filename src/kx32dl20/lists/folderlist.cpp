@@ -3,6 +3,7 @@
 #include "lists/folderlist.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "casemap.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "core/session.h"
 #include "filerules.h"
 #include "core/dpi.h"
@@ -40,11 +42,11 @@ void buildItemBackground(PickerSession& s, int extent) {
     if (bitmap.selected()) TQFILLRECT(memory.get(), 0, 0, width, rowHeight, kWhite);
 }
 
-void addEntry(const PickerSession& s, const std::string& text) {
+void addEntry(const PickerSession& s, const std::wstring& text) {
     const LRESULT index =
-        SendMessageA(s.folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(s.folderList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (index < 0) return;
-    SendMessageA(s.folderList, LB_SETITEMDATA, static_cast<WPARAM>(index),
+    SendMessageW(s.folderList, LB_SETITEMDATA, static_cast<WPARAM>(index),
                  reinterpret_cast<LPARAM>(s.itemBackground));
 }
 
@@ -52,18 +54,49 @@ void addEntry(const PickerSession& s, const std::string& text) {
 
 namespace lists {
 
-FolderListing listFolders(const FolderScan& scan, const kx::CaseMap& cases) {
+FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
+                          const kx::UpcaseTable& upcase) {
     FolderListing listing;
     auto it = scan.entries.begin();
-    if (it != scan.entries.end() && (*it).name == ".") ++it;
+    if (it != scan.entries.end() && (*it).name == L".") ++it;
+    std::wstring shown;
     for (; it != scan.entries.end(); ++it) {
         const lists::FoundEntry entry = *it;
         if (!KXINSET(entry.attributes, FILE_ATTRIBUTE_DIRECTORY) ||
             KXINSET(entry.attributes, FILE_ATTRIBUTE_HIDDEN))
             continue;
-        listing.names.push_back(kx::lowerCase(entry.name, cases));
+        // Shown by its own name; entered by the name it is given (a short name where the code
+        // page cannot carry its own, so every path the picker returns is one the host can use).
+        shown.assign(entry.name);
+        if (cases) kx::lowerCaseInPlace(shown, *cases);
+        if (entry.given == lists::Given::shortName) {
+            std::wstring given(entry.shortName);
+            if (cases) kx::lowerCaseInPlace(given, *cases);
+            listing.aliases.emplace_back(static_cast<std::uint32_t>(listing.names.size()),
+                                         std::move(given));
+        }
+        listing.names.push_back(shown);
     }
-    kx::sortFolderNames(listing.names);
+    std::vector<std::uint32_t> order;
+    if (cases) {
+        // The code-page host's order is its bytes' order, as it always was.
+        const CodePageKeys keys(listing.names);
+        order.resize(listing.names.size() - 1);
+        std::iota(order.begin(), order.end(), 1u);
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const std::string_view x = keys[a], y = keys[b];
+            return std::lexicographical_compare(
+                x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+                    return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+                });
+        });
+    } else {
+        order = kx::sortedOrder(listing.names, [&](std::wstring_view a, std::wstring_view b) {
+            return kx::wideNameLess(a, b, upcase);
+        });
+    }
+    listing.names = listing.names.permuted(order);
+    kx::permuteAliases(listing.aliases, order);
     listing.drives = KXDSKLIST();
     return listing;
 }
@@ -73,10 +106,10 @@ FolderListing folderListingWhileRead() {
     FolderListing listing;
     listing.drives = s.driveLetters;
     // The parent entry goes up from the folder's own path, so it needs no search.
-    const std::string folder = kx::maskFolder(s.searchMask);
-    const std::string_view inner =
-        std::string_view(folder).substr(0, folder.empty() ? 0 : folder.size() - 1);
-    if (inner.find('\\') != std::string_view::npos) listing.names.emplace_back("..");
+    const std::wstring folder = kx::maskFolder(s.searchMask);
+    const std::wstring_view inner =
+        std::wstring_view(folder).substr(0, folder.empty() ? 0 : folder.size() - 1);
+    if (inner.find(L'\\') != std::wstring_view::npos) listing.names.push_back(L"..");
     return listing;
 }
 
@@ -91,7 +124,7 @@ constexpr std::size_t kEntriesBetweenClockReads = 16;
 bool FolderListFill::slice(DWORD budget) {
     PickerSession& s = session();
     const lists::SliceClock clock(budget);
-    const std::vector<std::string>& names = listing_.names;
+    const kx::NameList& names = listing_.names;
     if (!prepared_) {
         prepared_ = true;
         widths_ = lists::NameWidths(s.folderList, s.defaultFont, names.size());
@@ -106,8 +139,8 @@ bool FolderListFill::slice(DWORD budget) {
     }
     if (!begun_) begin();
     while (added_ <= found_) {
-        const std::string& name = s.folderNames[added_];
-        if (!name.empty() && name.front() == '.') {
+        const std::wstring_view name = s.folderNames[added_];
+        if (!name.empty() && name.front() == L'.') {
             addEntry(s, kx::folderItemText(s.currentFolderName, kx::kCodeParent));
         } else {
             addEntry(s, kx::folderItemText(name, kx::kCodeFolder));
@@ -125,29 +158,32 @@ void FolderListFill::begin() {
     begun_ = true;
     if (keep_) {
         const int selected = GETCURSELLISTBOX(s.folderList);
-        if (selected >= 0) kept_ = GETTEXTLISTBOX(s.folderList, selected);
+        if (selected >= 0) kept_ = GETTEXTLISTBOXW(s.folderList, selected);
     }
     pause_.emplace(s.folderList);
     RESETLISTBOX(s.folderList);
 
-    kx::upperCaseInPlace(s.currentFolderName, cases);
+    if (!s.wideHost) kx::upperCaseInPlace(s.currentFolderName, activeWideCaseMap());
     const TQTextMeasure measure(s.folderList, s.defaultFont);
     const int extent = std::max({frameScaled(kLeastExtent),
                                  measure.width(s.currentFolderName) + frameScaled(kIconMargin),
                                  extent_ + frameScaled(kIconMargin)});
-    SendMessageA(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    SendMessageW(s.folderList, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     buildItemBackground(s, extent);
 
     s.driveLetters = listing_.drives;
     s.driveCount = static_cast<std::int32_t>(s.driveLetters.size());
     for (const char letter : s.driveLetters) {
         const auto byte = static_cast<unsigned char>(letter);
-        const std::string name(1, static_cast<char>(kx::upperByte(byte, cases)));
+        const std::wstring name(1, static_cast<wchar_t>(kx::upperByte(byte, cases)));
         addEntry(s, kx::folderItemText(name, kx::driveItemCode(byte)));
     }
     // A scan that found no folder leaves folderNames as it was; no entry refers to it.
     found_ = listing_.names.size() - 1;
-    if (found_ >= 1) s.folderNames = std::move(listing_.names);
+    if (found_ >= 1) {
+        s.folderNames = std::move(listing_.names);
+        s.folderAliases = std::move(listing_.aliases);
+    }
 }
 
 void FolderListFill::end() {
@@ -155,7 +191,7 @@ void FolderListFill::end() {
     int select = s.driveCount;
     if (!kept_.empty()) {
         const LRESULT found =
-            SendMessageA(s.folderList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+            SendMessageW(s.folderList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                          reinterpret_cast<LPARAM>(kept_.c_str()));
         if (found >= 0) select = static_cast<int>(found);
     }

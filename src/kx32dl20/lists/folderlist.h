@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "casemap.h"
+#include "filemask.h"
+#include "namelist.h"
 #include <vector>
 
 #include "casemap.h"
@@ -16,12 +20,16 @@ struct FolderScan;
 
 // The visible sub-folders (lower-cased, sorted, element 0 empty) and the drive letters.
 struct FolderListing {
-    std::vector<std::string> names{std::string()};
+    kx::NameList names;
+    kx::Aliases aliases;
     std::string drives;
 };
 // Probes the drives too (KXDSKLIST), so it runs where a drive that does not answer holds no
 // window.
-FolderListing listFolders(const FolderScan& scan, const kx::CaseMap& cases);
+// Names are lower-cased by cases when given (the code-page host) and sorted by their units;
+// otherwise shown as found and sorted ignoring case by upcase.
+FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
+                          const kx::UpcaseTable& upcase);
 // While the folder is read: the drives last probed, and the parent entry when the folder has
 // one, so the user can always leave it.
 FolderListing folderListingWhileRead();
@@ -45,7 +53,7 @@ private:
 
     lists::FolderListing listing_;
     bool keep_ = false;
-    std::string kept_;
+    std::wstring kept_;
     std::size_t measured_ = 1;
     std::size_t added_ = 1;
     std::size_t found_ = 0;  // sub-folders (and the parent entry) to add

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/codepage.h"
 #include "core/session.h"
 #include "handles.h"
 
@@ -18,9 +19,9 @@ constexpr std::size_t kEntriesBetweenStopChecks = 256;
 constexpr std::size_t kBulkBuffer = 256 * 1024;
 
 // A pattern for every entry: the folder's names can then be read in bulk, unfiltered.
-bool everyEntry(const std::string& pattern) {
-    const std::string name = pattern.substr(patternFolder(pattern).size());
-    return name == "*.*" || name == "*";
+bool everyEntry(const std::wstring& pattern) {
+    const std::wstring name = pattern.substr(patternFolder(pattern).size());
+    return name == L"*.*" || name == L"*";
 }
 
 // Reads every entry of folder (wide, its separator kept) in bulk through the folder's handle.
@@ -59,32 +60,28 @@ bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
 
 }  // namespace
 
-std::string patternFolder(const std::string& pattern) {
-    const size_t cut = pattern.find_last_of("\\/:");
-    return cut == std::string::npos ? std::string() : pattern.substr(0, cut + 1);
+std::wstring patternFolder(const std::wstring& pattern) {
+    const size_t cut = pattern.find_last_of(L"\\/:");
+    return cut == std::wstring::npos ? std::wstring() : pattern.substr(0, cut + 1);
 }
 
-FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& stop) {
+FolderScan scanFolder(const std::wstring& pattern, bool wideHost,
+                      const std::function<bool()>& stop) {
     FolderScan scan;
     scan.pattern = pattern;
-    if (pattern.empty() || pattern.size() >= kZBufferSize ||
-        pattern.find('\0') != std::string::npos)
-        return scan;
-    WCHAR widePattern[kZBufferSize] = {};
-    if (MultiByteToWideChar(CP_ACP, 0, pattern.c_str(), -1, widePattern, kZBufferSize) <= 0)
+    scan.wideHost = wideHost;
+    const size_t length = wideHost ? pattern.size() : toCodePage(pattern).size();
+    if (pattern.empty() || length >= (wideHost ? size_t{MAX_PATH} : size_t{kZBufferSize}) ||
+        pattern.find(L'\0') != std::wstring::npos)
         return scan;
 
     std::vector<WideEntry> found;
-    const std::string folder = patternFolder(pattern);
-    WCHAR wideFolder[kZBufferSize] = {};
-    const bool bulk =
-        everyEntry(pattern) &&
-        MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wideFolder, kZBufferSize) > 0 &&
-        readInBulk(wideFolder, found, stop);
+    const std::wstring folder = patternFolder(pattern);
+    const bool bulk = everyEntry(pattern) && readInBulk(folder, found, stop);
     if (!bulk) {
         found.clear();
         WIN32_FIND_DATAW data{};
-        const HANDLE search = FindFirstFileW(widePattern, &data);
+        const HANDLE search = FindFirstFileW(pattern.c_str(), &data);
         if (search == INVALID_HANDLE_VALUE) return scan;
         do {
             found.push_back({data.cFileName, data.cAlternateFileName, data.dwFileAttributes});
@@ -93,12 +90,12 @@ FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& s
         FindClose(search);
     }
 
-    scan.entries = nameEntries(folder, found);
+    scan.entries = nameEntries(folder, found, wideHost);
     return scan;
 }
 
 bool sameEntries(const FolderScan& a, const FolderScan& b) {
-    return a.pattern == b.pattern && a.entries == b.entries;
+    return a.pattern == b.pattern && a.wideHost == b.wideHost && a.entries == b.entries;
 }
 
 }  // namespace lists

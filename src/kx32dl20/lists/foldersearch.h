@@ -12,15 +12,18 @@ namespace lists {
 // Every entry one search found under its listed name (entrynames), in the order the platform
 // gave them.
 struct FolderScan {
-    std::string pattern;
+    std::wstring pattern;
+    bool wideHost = false;  // named for a host of UTF-16 texts
     FoundEntries entries;
 };
 // The folder a search pattern searches, its separator kept; empty for the working folder.
-std::string patternFolder(const std::string& pattern);
-// Searches pattern (a folder and a mask). A pattern of more than 255 characters or holding a
-// zero byte is not searched: a cut pattern names another folder or mask. stop, when given, is
-// asked now and then; once it says true the search ends early (its result is for nobody).
-FolderScan scanFolder(const std::string& pattern, const std::function<bool()>& stop = {});
+std::wstring patternFolder(const std::wstring& pattern);
+// Searches pattern (a folder and a mask) and names its entries for the host (entrynames). A
+// pattern too long for the host's paths (255 bytes in the code page, MAX_PATH - 1 units wide) or
+// holding a zero is not searched: a cut pattern names another folder or mask. stop, when given,
+// is asked now and then; once it says true the search ends early (its result is for nobody).
+FolderScan scanFolder(const std::wstring& pattern, bool wideHost,
+                      const std::function<bool()>& stop = {});
 // True when both searches found the same entries under the same names and attributes.
 bool sameEntries(const FolderScan& a, const FolderScan& b);
 

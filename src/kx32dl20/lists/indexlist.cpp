@@ -7,6 +7,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "filerules.h"
 #include "keypaths.h"
 #include "lists/selection.h"
@@ -23,12 +24,13 @@ namespace lists {
 
 // False in read when the file cannot be read: missing, refused by the open, or a walk that
 // stops before the keys the index announced (a damaged file).
-IndexKeys readIndexKeys(const std::string& path) {
+IndexKeys readIndexKeys(const std::wstring& path) {
     IndexKeys keys;
-    if (!TQEXIST(path)) return keys;
+    // The index reader opens files by the code page's bytes.
+    if (!TQEXIST(path) || !codePageCarries(path)) return keys;
     KXBTHANDLE handle = 0;
     int status = 0;
-    if (KXBTOPEN(path, kIndexOpenMode, handle, status) != 0) return keys;
+    if (KXBTOPEN(toCodePage(path), kIndexOpenMode, handle, status) != 0) return keys;
     const int keyCount = KXBTKEYNBR(handle);
     if (keyCount <= 0) {
         KXBTCLOSE(handle);
@@ -56,48 +58,49 @@ IndexKeys readIndexKeys(const std::string& path) {
 
 }  // namespace lists
 
-std::string indexFileOfPicker(PickerSession& s) {
-    std::string hostIndexFile;
+std::wstring indexFileOfPicker(PickerSession& s) {
+    std::wstring hostIndexFile;
     settings::pickInFile(hostIndexFile, 0);
     // A relative name the host set is looked up in the picker's folder, as a relative "@" name
     // is, and the setting then holds the path found.
-    const std::string indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask), hostIndexFile);
+    const std::wstring indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask), hostIndexFile);
     if (indexFile != hostIndexFile) {
-        std::string resolved = indexFile;
+        std::wstring resolved = indexFile;
         settings::pickInFile(resolved, 1);
     }
     return indexFile;
 }
 
-bool indexFileToRead(PickerSession& s, const std::string& indexFile) {
-    std::string lastIndexFile;
+bool indexFileToRead(PickerSession& s, const std::wstring& indexFile) {
+    std::wstring lastIndexFile;
     settings::pickLastFile(lastIndexFile, 0);
     const bool read = lastIndexFile != indexFile || s.listedIndexFile != indexFile;
-    std::string stored = indexFile;
+    std::wstring stored = indexFile;
     settings::pickLastFile(stored, 1);
     return read;
 }
 
-void fillFromIndexKeys(PickerSession& s, const std::string& indexFile, lists::IndexKeys keys,
+void fillFromIndexKeys(PickerSession& s, const std::wstring& indexFile, lists::IndexKeys keys,
                        std::optional<lists::RedrawPause>& pause) {
     pause.emplace(s.fileList);
     RESETLISTBOX(s.fileList);
     s.listedIndexFile.clear();
     // Part of a damaged file is no listing of it.
     if (!keys.read) keys.delivered.clear();
-    s.fileNames.assign(1, std::string());
+    s.fileNames.clear();
+    s.fileAliases.clear();
     if (!keys.delivered.empty()) {
         // Keys are fixed-width: one allocation for all entries instead of one per entry.
         const size_t width = keys.delivered.front().size() + 1;
-        SendMessageA(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(keys.delivered.size()),
-                     static_cast<LPARAM>(keys.delivered.size() * width));
-        s.fileNames.reserve(keys.delivered.size() + 1);
-        // Each key goes to the list as delivered and then, trimmed in place, into fileNames:
-        // the keys are held once besides the list's own copy.
+        SendMessageW(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(keys.delivered.size()),
+                     static_cast<LPARAM>(keys.delivered.size() * width * sizeof(wchar_t)));
+        s.fileNames.reserve(keys.delivered.size(), keys.delivered.size() * width);
+        // Each key goes to the list as delivered and, trimmed, into fileNames; keys are bytes
+        // of the code page.
         for (std::string& key : keys.delivered) {
-            TQADDSTRINGLISTBOX(s.fileList, key);
-            key = kx::trimKey(key);
-            s.fileNames.push_back(std::move(key));
+            TQADDSTRINGLISTBOX(s.fileList, fromCodePage(key));
+            s.fileNames.push_back(fromCodePage(kx::trimKey(key)));
+            std::string().swap(key);
         }
         keys.delivered.clear();
         keys.delivered.shrink_to_fit();

@@ -19,18 +19,18 @@ struct IndexKeys {
 };
 // Reads the keys, leaving out those kx::keyIsListable refuses; touches no picker state, so it
 // may run on any thread.
-IndexKeys readIndexKeys(const std::string& path);
+IndexKeys readIndexKeys(const std::wstring& path);
 
 }  // namespace lists
 
 // The index file the host set, a relative name resolved in the picker's folder (the setting
 // then holds the path found).
-std::string indexFileOfPicker(PickerSession& s);
+std::wstring indexFileOfPicker(PickerSession& s);
 // True when this picker's list does not hold indexFile's keys already (a new picker's list
 // starts empty whatever an earlier picker recorded; a host that changed the last-listed
 // setting asks for a fresh read). Records indexFile as the last-listed index file in every case.
-bool indexFileToRead(PickerSession& s, const std::string& indexFile);
+bool indexFileToRead(PickerSession& s, const std::wstring& indexFile);
 // Puts the keys read into the list (its redraw paused by pause) and the names; nothing of the
 // new list is selected.
-void fillFromIndexKeys(PickerSession& s, const std::string& indexFile, lists::IndexKeys keys,
+void fillFromIndexKeys(PickerSession& s, const std::wstring& indexFile, lists::IndexKeys keys,
                        std::optional<lists::RedrawPause>& pause);

@@ -3,7 +3,7 @@
 namespace lists {
 
 RedrawPause::RedrawPause(HWND list) : list_(IsWindow(list) ? list : nullptr) {
-    if (list_) SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    if (list_) SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
 }
 
 // A shown list redraws its horizontal scroll bar as soon as the extent changes, even with its
@@ -14,11 +14,11 @@ RedrawPause::RedrawPause(HWND list) : list_(IsWindow(list) ? list : nullptr) {
 void RedrawPause::endWithExtent(int extent) {
     if (!list_ || !IsWindow(list_)) return;
     const bool shown = IsWindowVisible(list_);
-    if (shown) DefWindowProcA(list_, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    if (shown) DefWindowProcW(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
     if (!shown) return;
-    DefWindowProcA(list_, WM_SETREDRAW, TRUE, 0);
-    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    DefWindowProcW(list_, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME | RDW_NOCHILDREN);
     InvalidateRect(list_, nullptr, TRUE);
     list_ = nullptr;
@@ -26,7 +26,7 @@ void RedrawPause::endWithExtent(int extent) {
 
 RedrawPause::~RedrawPause() {
     if (!list_ || !IsWindow(list_)) return;
-    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_, nullptr, TRUE);
 }
 
@@ -44,21 +44,24 @@ bool SliceClock::spent() const {
 }
 
 NameWidths::NameWidths(HWND list, HFONT font, std::size_t names) {
-    constexpr std::size_t kTableBytes = 256;
-    CPINFO info{};
-    if (names <= kTableBytes || !GetCPInfo(CP_ACP, &info) || info.MaxCharSize != 1) return;
+    constexpr std::size_t kTableUnits = 256;
+    if (names <= kTableUnits) return;
     const TQTextMeasure measure(list, font);
-    table_.assign(kTableBytes, 0);
-    for (std::size_t b = 1; b < kTableBytes; ++b) {
-        const char c = static_cast<char>(b);
-        table_[b] = measure.width(std::string_view(&c, 1));
+    table_.assign(kTableUnits, 0);
+    for (std::size_t unit = 1; unit < kTableUnits; ++unit) {
+        const wchar_t c = static_cast<wchar_t>(unit);
+        table_[unit] = measure.width(std::wstring_view(&c, 1));
     }
 }
 
-int NameWidths::width(const TQTextMeasure& measure, std::string_view name) const {
+int NameWidths::width(const TQTextMeasure& measure, std::wstring_view name) const {
     if (table_.empty()) return measure.width(name);
     int width = 0;
-    for (const char c : name) width += table_[static_cast<unsigned char>(c)];
+    for (const wchar_t c : name) {
+        // Beyond Latin-1 a text may join or combine characters: measured whole.
+        if (c >= 0x100) return measure.width(name);
+        width += table_[c];
+    }
     return width;
 }
 

@@ -43,20 +43,20 @@ private:
     LONGLONG budget_ = 0;
 };
 
-// The widths of the names a list is filled with, in its font. With a single-byte code page and
-// a big list each name is summed from a table of the 256 byte widths: there a text's extent is
-// the sum of its characters' advances, and a big folder measured name by name costs more than
-// its whole listing.
+// The widths of the names a list is filled with, in its font. In a big list a name of Latin-1
+// characters is summed from a table of their 256 widths (a text's extent is then the sum of its
+// characters' advances, and a big folder measured name by name costs more than its whole
+// listing); any other name is measured whole, so joined or combined characters measure right.
 // The table is made once a fill; measure is the slice's own (a window's DC is not held across
 // the messages between slices).
 class NameWidths {
 public:
     NameWidths() = default;
     NameWidths(HWND list, HFONT font, std::size_t names);
-    int width(const TQTextMeasure& measure, std::string_view name) const;
+    int width(const TQTextMeasure& measure, std::wstring_view name) const;
 
 private:
-    std::vector<int> table_;  // by byte; empty when names are measured one by one
+    std::vector<int> table_;  // by unit below 0x100; empty when names are measured one by one
 };
 
 }  // namespace lists

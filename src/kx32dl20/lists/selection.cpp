@@ -6,6 +6,7 @@
 
 #include "core/casetable.h"
 #include "core/session.h"
+#include "lists/filelist.h"
 #include "filerules.h"
 #include "keypaths.h"
 #include "platform/outside.h"
@@ -16,44 +17,43 @@ namespace {
 // Label and preview follow the chosen file, not every selection notification; two entries that
 // read alike in name mode 2 are two files.
 void showResultPath(PickerSession& s) {
-    std::string file = selectedFile();
+    std::wstring file = selectedFile();
     if (file == s.shownPath) return;
 
     if (!s.nameEntryMode && s.nameField)
-        TQSETCTLTEXT(s.nameField, kx::pathLabelText(file, activeCaseMap()));
+        TQSETCTLTEXT(s.nameField,
+                     kx::pathLabelText(file, s.wideHost ? nullptr : &activeWideCaseMap()));
     s.shownPath = std::move(file);
     if (s.hasPreview) {
         // Sent, not posted: the pane has its new picture before the repaint is asked for.
-        SendMessageA(s.previewPane, WM_USER, 0, 0);
+        SendMessageW(s.previewPane, WM_USER, 0, 0);
         invalidatePreview();
     }
 }
 
 // The extension name mode 2 left out of element's name; "" for every other listing (an index
-// listing replaces fileNames and leaves the extensions of the folder listed before).
-const std::string& entryExtension(const PickerSession& s, size_t element) {
-    static const std::string none;
+// listing replaces fileNames and leaves the extensions of the folder listed before) and for an
+// entry given under its short name, which is whole.
+std::wstring_view entryExtension(const PickerSession& s, size_t element) {
     if (!s.listedIndexFile.empty() || s.fileExtensions.size() != s.fileNames.size() ||
-        element >= s.fileExtensions.size())
-        return none;
+        element >= s.fileExtensions.size() || lists::givenUnderAlias(s, element))
+        return {};
     return s.fileExtensions[element];
 }
 
 // The element of the entry the list shows whose path is path: the one with the extension
 // wanted when names read alike, else the last (as the fill's prefix match takes the last);
 // 0 when the list shows none.
-size_t listedElement(const PickerSession& s, const std::string& path, const std::string& wanted) {
-    const std::string folder = entryFolder();
+size_t listedElement(const PickerSession& s, const std::wstring& path, std::wstring_view wanted) {
+    const std::wstring folder = entryFolder();
     if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) return 0;
-    const LRESULT count = SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+    const LRESULT count = SendMessageW(s.fileList, LB_GETCOUNT, 0, 0);
     const size_t listed =
         count > 0 ? std::min(static_cast<size_t>(count) + 1, s.fileNames.size()) : 0;
     size_t found = 0;
+    const std::wstring_view rest = std::wstring_view(path).substr(folder.size());
     for (size_t element = 1; element < listed; ++element) {
-        const std::string& name = s.fileNames[element];
-        if (path.size() != folder.size() + name.size() ||
-            path.compare(folder.size(), std::string::npos, name) != 0)
-            continue;
+        if (rest != lists::givenFileName(s, element)) continue;
         found = element;
         if (entryExtension(s, element) == wanted) break;
     }
@@ -68,7 +68,7 @@ void followSelection(PickerSession& s) {
         // puts it there); a picker never returns a file of its list that it does not show.
         if (s.resultPath.empty()) return;
         if (const size_t element = listedElement(s, s.resultPath, s.hiddenExtension)) {
-            s.hiddenExtension = entryExtension(s, element);
+            s.hiddenExtension = std::wstring(entryExtension(s, element));
         } else if (s.hasResultPrefix && s.resultPath == s.resultPrefix) {
             s.hiddenExtension.clear();  // the host's path, returned as the host gave it
         } else {
@@ -84,14 +84,15 @@ void followSelection(PickerSession& s) {
     const size_t element = static_cast<size_t>(s.fileSelection) + 1;
     if (element >= s.fileNames.size()) return;
 
-    s.resultPath = entryFolder() + s.fileNames[element];
-    s.hiddenExtension = entryExtension(s, element);
+    s.resultPath = entryFolder();
+    s.resultPath += lists::givenFileName(s, element);
+    s.hiddenExtension = std::wstring(entryExtension(s, element));
     showResultPath(s);
 }
 
 }  // namespace
 
-std::string entryFolder() {
+std::wstring entryFolder() {
     const PickerSession& s = session();
     return kx::entryFolder(s.listedIndexFile, s.searchMask, s.fileMask);
 }
@@ -99,7 +100,7 @@ std::string entryFolder() {
 bool listedEntry(int index) {
     const PickerSession& s = session();
     if (index < 0 || static_cast<size_t>(index) + 1 >= s.fileNames.size()) return false;
-    return index < SendMessageA(s.fileList, LB_GETCOUNT, 0, 0);
+    return index < SendMessageW(s.fileList, LB_GETCOUNT, 0, 0);
 }
 
 void dropNoticeSelection() {
@@ -118,16 +119,19 @@ void dropNoticeSelection() {
     }
 }
 
-std::string selectedFile() {
+std::wstring selectedFile() {
     const PickerSession& s = session();
-    return s.resultPath.empty() ? std::string() : s.resultPath + s.hiddenExtension;
+    return s.resultPath.empty() ? std::wstring() : s.resultPath + s.hiddenExtension;
 }
 
-std::string entryFile(int index) {
+std::wstring entryFile(int index) {
     const PickerSession& s = session();
     if (!listedEntry(index)) return {};
     const auto element = static_cast<size_t>(index) + 1;
-    return entryFolder() + s.fileNames[element] + entryExtension(s, element);
+    std::wstring path = entryFolder();
+    path += lists::givenFileName(s, element);
+    path += entryExtension(s, element);
+    return path;
 }
 
 void clearSelectionPath() {

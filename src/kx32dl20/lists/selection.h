@@ -13,10 +13,10 @@ void clearSelectionPath();
 bool listedEntry(int index);
 // The file the selection names: resultPath followed by the extension its entry's name left
 // out (name mode 2); "" when resultPath is.
-std::string selectedFile();
+std::wstring selectedFile();
 // The file entry index names (its extension included); "" for no entry.
-std::string entryFile(int index);
+std::wstring entryFile(int index);
 // Takes the selection off the list's entries that have no name behind them.
 void dropNoticeSelection();
 // The folder, trailing backslash kept, that every file-list entry's path starts with.
-std::string entryFolder();
+std::wstring entryFolder();

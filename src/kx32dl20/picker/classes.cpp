@@ -10,37 +10,38 @@
 
 namespace {
 
-constexpr char kFrameClass[] = "MURDLG";
-constexpr char kPreviewClass[] = "LEAD";
+constexpr wchar_t kPreviewClass[] = L"LEAD";
 constexpr COLORREF kPreviewBackground = RGB(223, 223, 223);
 
-WNDCLASSEXA classRecord(WNDPROC procedure, HBRUSH background) {
+// Unicode classes: the frame and the pane get UTF-16 text, and a code-page host that reads them
+// with the narrow calls gets its page's form.
+WNDCLASSEXW classRecord(WNDPROC procedure, HBRUSH background, const wchar_t* name) {
     auto& s = session();
-    WNDCLASSEXA record{};
-    record.cbSize = sizeof(WNDCLASSEXA);
+    WNDCLASSEXW record{};
+    record.cbSize = sizeof(WNDCLASSEXW);
     record.style = CS_HREDRAW | CS_VREDRAW;
     record.lpfnWndProc = procedure;
     record.hInstance = s.instanceHandle;
     record.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     record.hbrBackground = background;
-    record.lpszClassName = s.zBuffer;
+    record.lpszClassName = name;
     return record;
 }
 
 }  // namespace
 
 void registerFrameClass() {
-    copyToFixed(session().zBuffer, kZBufferSize, kFrameClass);
-    const WNDCLASSEXA record =
-        classRecord(KXGETDIRLIST, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-    RegisterClassExA(&record);
+    copyToFixed(session().zBuffer, kZBufferSize, "MURDLG");
+    const WNDCLASSEXW record = classRecord(
+        KXGETDIRLIST, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), kFrameClassName);
+    RegisterClassExW(&record);
 }
 
 void registerPreviewClass() {
-    copyToFixed(session().zBuffer, kZBufferSize, kPreviewClass);
+    copyToFixed(session().zBuffer, kZBufferSize, "LEAD");
     HBRUSH brush = CreateSolidBrush(kPreviewBackground);
-    const WNDCLASSEXA record = classRecord(PICPROC, brush);
+    const WNDCLASSEXW record = classRecord(PICPROC, brush, kPreviewClass);
     // The class keeps the brush while it is registered; a second registration fails and its
     // brush would otherwise leak at every picker.
-    if (!RegisterClassExA(&record)) TQDELETEOBJECT(brush);
+    if (!RegisterClassExW(&record)) TQDELETEOBJECT(brush);
 }

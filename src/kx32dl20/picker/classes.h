@@ -6,3 +6,5 @@ void registerFrameClass();
 // Registers "LEAD" with PICPROC and its grey background brush; when the class exists already
 // the new brush is deleted at once.
 void registerPreviewClass();
+
+inline constexpr wchar_t kFrameClassName[] = L"MURDLG";

@@ -37,11 +37,12 @@ constexpr int kNameLimit = 128;
 constexpr int kPropSkinBorderValue = 0;
 constexpr COLORREF kSilver = RGB(192, 192, 192);
 
-// A child control of the frame; the class name travels through zBuffer.
-HWND createControl(DWORD exStyle, const char* className, DWORD style, const kx::Box& box, int id) {
+// A child control of the frame, a Unicode window: it holds and draws UTF-16 text, and a host
+// that reads it with the narrow calls gets the code page's form.
+HWND createControl(DWORD exStyle, const wchar_t* className, DWORD style, const kx::Box& box,
+                   int id) {
     auto& s = session();
-    copyToFixed(s.zBuffer, kZBufferSize, className);
-    return CreateWindowExA(exStyle, s.zBuffer, "", style, box.left, box.top, box.width, box.height,
+    return CreateWindowExW(exStyle, className, L"", style, box.left, box.top, box.width, box.height,
                            s.frameWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                            s.instanceHandle, nullptr);
 }
@@ -52,23 +53,23 @@ void setProperty(HWND window, int number, std::int32_t value) {
 
 // Descriptions and masks alternate. A last description without a mask (an odd number of
 // parts, "All|*.*|" included) is skipped: an entry that could list nothing is not offered.
-void fillFilters(const std::string& filterList) {
+void fillFilters(const std::wstring& filterList) {
     auto& s = session();
-    std::vector<std::string> parts;
+    std::vector<std::wstring> parts;
     int unused = 0, alsoUnused = 0;
-    TQSPLITS(filterList, parts, '|', nullptr, nullptr, unused, alsoUnused);
+    TQSPLITS(filterList, parts, L'|', nullptr, nullptr, unused, alsoUnused);
     const int upper = parts.empty() ? 0 : static_cast<int>(parts.size()) - 1;
-    s.filterMasks.assign(static_cast<std::size_t>(upper / 2) + 1, std::string());
+    s.filterMasks.assign(static_cast<std::size_t>(upper / 2) + 1, std::wstring());
     for (int i = 1; i + 1 <= upper; i += 2) {
         const int item = TQADDSTRINGCOMBO(s.filterCombo, parts[i]);
         const auto element = static_cast<std::size_t>(item) + 1;
         if (item < 0 || element >= s.filterMasks.size()) continue;
-        const std::string& mask = parts[i + 1];
+        const std::wstring& mask = parts[i + 1];
         s.filterMasks[element] = mask;
         // The start mask selects the entry whose mask ends with its first occurrence.
         const int at = kx::firstPosition(mask, s.filterMask);
         if (at > 0 &&
-            mask.compare(static_cast<std::size_t>(at) - 1, std::string::npos, s.filterMask) == 0) {
+            mask.compare(static_cast<std::size_t>(at) - 1, std::wstring::npos, s.filterMask) == 0) {
             s.filterSelection = item;
         }
     }
@@ -78,7 +79,7 @@ void createFileList(const kx::Box& box) {
     auto& s = session();
     s.fileListId = KXPICK_ID_FILE_LIST;
     const bool multi = s.multiSelect != 0;  // the request was taken at the call's start
-    s.fileList = createControl(0, "LISTBOX", kFileListStyle | (multi ? LBS_MULTIPLESEL : 0), box,
+    s.fileList = createControl(0, L"LISTBOX", kFileListStyle | (multi ? LBS_MULTIPLESEL : 0), box,
                                KXPICK_ID_FILE_LIST);
     setProperty(s.fileList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.fileList, s.defaultFont);
@@ -90,7 +91,7 @@ void createFileList(const kx::Box& box) {
 void createFolderList(const kx::Box& box) {
     auto& s = session();
     s.folderListId = KXPICK_ID_FOLDER_LIST;
-    s.folderList = createControl(0, "LISTBOX", kFolderListStyle, box, KXPICK_ID_FOLDER_LIST);
+    s.folderList = createControl(0, L"LISTBOX", kFolderListStyle, box, KXPICK_ID_FOLDER_LIST);
     setProperty(s.folderList, kPropSkinBorder, kPropSkinBorderValue);
     TQSETCTLFONT(s.folderList, s.defaultFont);
     TQSKINLISTFOCUS(s.folderList);
@@ -101,7 +102,7 @@ void createFolderList(const kx::Box& box) {
 void createFilterCombo(const kx::Box& box) {
     auto& s = session();
     s.filterComboId = KXPICK_ID_FILTER_COMBO;
-    s.filterCombo = createControl(0, "COMBOBOX", kFilterComboStyle, box, KXPICK_ID_FILTER_COMBO);
+    s.filterCombo = createControl(0, L"COMBOBOX", kFilterComboStyle, box, KXPICK_ID_FILTER_COMBO);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
     registerTabStop(s.filterCombo);
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
@@ -111,7 +112,7 @@ void createNameField(const kx::PickerLayout& layout, bool nameLabelRequested) {
     auto& s = session();
     if (s.nameEntryMode) {
         s.nameField =
-            createControl(0, "EDIT", kNameEditStyle, layout.nameEdit(), KXPICK_ID_NAME_FIELD);
+            createControl(0, L"EDIT", kNameEditStyle, layout.nameEdit(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         setProperty(s.nameField, kPropSkinBorder, kPropSkinBorderValue);
         TQLIMITTEXTEDIT(s.nameField, kNameLimit);
@@ -119,14 +120,14 @@ void createNameField(const kx::PickerLayout& layout, bool nameLabelRequested) {
         TQSETCTLTEXT(s.nameField, s.nameText);
     } else if (nameLabelRequested) {
         // A label: Tab skips it; the selection tracking writes the chosen path into it.
-        s.nameField = createControl(WS_EX_STATICEDGE, "STATIC", kNameLabelStyle,
+        s.nameField = createControl(WS_EX_STATICEDGE, L"STATIC", kNameLabelStyle,
                                     layout.nameLabelField(), KXPICK_ID_NAME_FIELD);
         TQSETCTLFONT(s.nameField, s.defaultFont);
         TQSETCOLOR(s.nameField, kColourLabelBack, kSilver);
     }
 }
 
-void createButtons(const std::vector<std::string>& captions, const kx::PickerLayout& layout) {
+void createButtons(const std::vector<std::wstring>& captions, const kx::PickerLayout& layout) {
     auto& s = session();
     s.buttonIdBase = KXPICK_ID_BUTTON_BASE;
     for (int k = 1; k <= layout.buttonCount; ++k) {
@@ -147,7 +148,7 @@ void createPreviewPane(const kx::PickerLayout& layout) {
     // Too many buttons leave no room above the bottom of the upper boxes: then no pane.
     s.previewPane = nullptr;
     if (const auto pane = layout.previewPane()) {
-        s.previewPane = createControl(WS_EX_STATICEDGE, "LEAD", kPreviewStyle, *pane, 0);
+        s.previewPane = createControl(WS_EX_STATICEDGE, L"LEAD", kPreviewStyle, *pane, 0);
     }
 }
 
@@ -165,7 +166,7 @@ kx::PickerLayout prepareLayout(const PickRequest& request, bool wide, HWND measu
 
 void answerSentMessages() {
     MSG message{};
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layout) {
@@ -198,9 +199,9 @@ void buildFrameContents(const PickRequest& request, const kx::PickerLayout& layo
     createNameField(layout, !request.nameLabel.empty());
     KX_STEP_MARK("name field");
 
-    std::vector<std::string> captions;
+    std::vector<std::wstring> captions;
     int unused = 0, alsoUnused = 0;
-    TQSPLITS(shownButtonCaptions(request), captions, '|', nullptr, nullptr, unused, alsoUnused);
+    TQSPLITS(shownButtonCaptions(request), captions, L'|', nullptr, nullptr, unused, alsoUnused);
     captions.resize(static_cast<std::size_t>(layout.buttonCount) + 1);
     createButtons(captions, layout);
     KX_STEP_MARK("buttons");

@@ -6,6 +6,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepage.h"
 #include "core/dpi.h"
 #include "core/session.h"
 #include "core/stepmarks.h"
@@ -115,7 +116,7 @@ void takeOneShotRequests() {
     s.multiSelect = settings::pickMulti(0) != 0 ? 1 : 0;
 }
 
-void takeArguments(const PickRequest& request, const std::string& nameInOut, CallState& call) {
+void takeArguments(const PickRequest& request, const std::wstring& nameInOut, CallState& call) {
     auto& s = session();
     s.fieldBackColour = RGB(255, 255, 255);
 
@@ -126,10 +127,14 @@ void takeArguments(const PickRequest& request, const std::string& nameInOut, Cal
     s.frameDpi = windowDpi(call.parent);
     s.defaultFont = TQDEFAULTFONTFORDPI(s.frameDpi);
 
-    const kx::TitleRequest title = kx::parseTitle(request.title);
+    const kx::WideTitleRequest title = kx::parseTitle(request.title);
     // Window creation refuses some very long texts, and no caption shows more than a few
-    // hundred characters: the title is cut first, whole characters kept.
-    s.captionText = kx::cutTitle(title.caption, kx::kCaptionTextLimit, activeCaseMap().lead);
+    // hundred characters: the title is cut first, whole characters kept (in the code page's
+    // bytes for its host, whose limit counts bytes).
+    s.captionText = request.wideHost
+                        ? kx::cutTitle(title.caption, kx::kCaptionTextLimit)
+                        : fromCodePage(kx::cutTitle(toCodePage(title.caption),
+                                                    kx::kCaptionTextLimit, activeCaseMap().lead));
     call.marqueeTimer = title.marquee ? kMarqueeTimer : 0;
 
     call.nameLabelRequested = !request.nameLabel.empty();
@@ -141,9 +146,9 @@ void takeArguments(const PickRequest& request, const std::string& nameInOut, Cal
     call.folderListRequested = !request.folderLabel.empty();
     s.hasPreview = request.previewLabel.empty() ? 0 : -1;
 
-    const kx::StartSpec spec = kx::parseStartSpec(request.startSpec);
+    const kx::WideStartSpec spec = kx::parseStartSpec(request.startSpec);
     s.filterMask = spec.filterMask;
-    const kx::InitialName initial = kx::parseInitialName(s.nameText);
+    const kx::WideInitialName initial = kx::parseInitialName(s.nameText);
     if (initial.hasPrefix) {
         s.resultPrefix = initial.prefix;
         s.hasResultPrefix = -1;
@@ -174,11 +179,10 @@ HWND createFrame(const CallState& call) {
 
     registerFrameClass();
     KX_STEP_MARK("class registration");
-    copyToFixed(s.zBuffer, kZBufferSize, "MURDLG");
     // Built and filled hidden, shown once complete: every scroll bar of a visible list is
     // redrawn at each change of its range, and under a visual style each redraw costs
     // milliseconds. ShowWindow gives the frame its WS_VISIBLE.
-    return CreateWindowExA(kFrameExStyle, s.zBuffer, s.captionText.c_str(),
+    return CreateWindowExW(kFrameExStyle, kFrameClassName, s.captionText.c_str(),
                            kFrameStyle & ~WS_VISIBLE, at.x, at.y, frameWidth, frameHeight,
                            call.parent, nullptr, s.instanceHandle, nullptr);
 }
@@ -207,9 +211,9 @@ void startMarquee() {
     int textWidth = 0, spaceWidth = 0, height = 0;
     TQGETTEXTEXTENT(s.frameWindow, frameCaptionFont(), s.captionText, textWidth, height);
     if (s.captionWidthLimit > textWidth) {
-        TQGETTEXTEXTENT(s.frameWindow, frameCaptionFont(), " ", spaceWidth, height);
+        TQGETTEXTEXTENT(s.frameWindow, frameCaptionFont(), L" ", spaceWidth, height);
         const int spaces = kx::marqueeSpaceCount(s.captionWidthLimit, textWidth, spaceWidth);
-        if (spaces > 0) s.captionText.append(static_cast<std::size_t>(spaces), ' ');
+        if (spaces > 0) s.captionText.append(static_cast<std::size_t>(spaces), L' ');
     }
     s.marqueeLength = static_cast<std::int32_t>(s.captionText.size());
     SetTimer(s.frameWindow, kMarqueeTimer, kMarqueePeriod, nullptr);
@@ -242,13 +246,13 @@ LoopEnd runModalLoop() {
     MSG message{};
     // 0 is the quit message; -1 an error that would repeat for ever if the loop went on.
     for (;;) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return LoopEnd{true, message.wParam};
         if (got == -1) return LoopEnd{};
         relayToNameTips(message);
         if (!DLDIALOGMESSAGE(session().frameWindow, &message)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
     }
 }
@@ -305,7 +309,7 @@ PickResult results() {
 
 }  // namespace
 
-PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
+PickResult pickFile(const PickRequest& request, const std::wstring& nameInOut) {
     // One picker at a time: a second call (from another host window's handler while this one
     // runs, or from another thread) would overwrite the running picker's state.
     const PickerClaim claim;
@@ -324,6 +328,7 @@ PickResult pickFile(const PickRequest& request, const std::string& nameInOut) {
     if (claim.inherited()) releaseDeadPicker();
 
     resetPickerSession(request.owner);
+    s.wideHost = request.wideHost;
     takeOneShotRequests();
     KX_STEP_MARK("reset");
     CallState call;

@@ -1,4 +1,4 @@
-// The picker entry behind the KXPICKF export.
+// The picker entry behind the KXPICKF and KXPICKFW exports.
 #pragma once
 #include <windows.h>
 #include <cstdint>
@@ -11,9 +11,9 @@
 struct PickResult {
     std::int32_t button = 0;
     bool written = false;
-    std::string chosenPath;
-    std::string nameText;
+    std::wstring chosenPath;
+    std::wstring nameText;
 };
 
 // Runs one modal picker. nameInOut is the host's initial name.
-PickResult pickFile(const PickRequest& request, const std::string& nameInOut);
+PickResult pickFile(const PickRequest& request, const std::wstring& nameInOut);

@@ -1,6 +1,9 @@
 #include "preview/gifconversion.h"
 
+#include "core/codepage.h"
+
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 #include "casemap.h"
@@ -56,20 +59,20 @@ std::vector<std::string> conversionFolders(const char* moduleFolder) {
 
 }  // namespace
 
-bool isGifPath(const std::string& path) {
-    const int dot = TQINSTRB(-1, path, ".");
-    return dot > 0 && kx::upperCase(std::string_view(path).substr(std::size_t(dot - 1)),
-                                    activeCaseMap()) == ".GIF";
+bool isGifPath(const std::wstring& path) {
+    const std::size_t dot = path.rfind(L'.');
+    return dot != std::wstring::npos &&
+           kx::upperCase(std::wstring_view(path).substr(dot), activeWideCaseMap()) == L".GIF";
 }
 
 ConvertedGif::~ConvertedGif() {
     if (pixels_) GlobalFree(pixels_);
 }
 
-bool ConvertedGif::convert(const std::string& gifPath, const char* moduleFolder, int boxWidth,
+bool ConvertedGif::convert(const std::wstring& gifPath, const char* moduleFolder, int boxWidth,
                            int boxHeight, bool natural) {
     std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
-    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(gifPath.c_str(), boxWidth, boxHeight, natural ? 1 : 0,
+    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(toCodePage(gifPath).c_str(), boxWidth, boxHeight, natural ? 1 : 0,
                                               &width, &height, &pictureWidth, &pictureHeight);
     if (!pixels) return false;
     if (pixels_) GlobalFree(pixels_);

@@ -9,7 +9,7 @@
 constexpr const char* kConversionFileName = "HLWCONV.G2B";
 
 // True when the text from the path's last "." (upper-cased) is ".GIF".
-bool isGifPath(const std::string& path);
+bool isGifPath(const std::wstring& path);
 
 // What one refresh converted: the part of the picture the pane shows, kept in memory.
 class ConvertedGif {
@@ -24,7 +24,7 @@ public:
     // the module folder when that is the executable's folder whole, else (or when it cannot be
     // written there) to the user's temporary folder; a file that cannot be written anywhere
     // still leaves the conversion here. False when the GIF cannot be read.
-    bool convert(const std::string& gifPath, const char* moduleFolder, int boxWidth, int boxHeight,
+    bool convert(const std::wstring& gifPath, const char* moduleFolder, int boxWidth, int boxHeight,
                  bool natural);
     // Loads this conversion (never the shared file, which another process may have replaced
     // since) into the bitmap, as PX_LoadBitmap would load the file.

@@ -16,7 +16,7 @@ extern "C" LRESULT __stdcall PICPROC(HWND window, UINT message, WPARAM wParam, L
             case WM_DESTROY:
                 return releasePreview(window), 0;
             default:
-                return DefWindowProcA(window, message, wParam, lParam);
+                return DefWindowProcW(window, message, wParam, lParam);
         }
     } catch (...) {
         return 0;

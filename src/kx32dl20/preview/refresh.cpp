@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/codepage.h"
 #include "core/session.h"
 #include "handles.h"
 #include "placement.h"
@@ -14,6 +15,9 @@
 #include "worker/worker.h"
 
 namespace {
+
+// TEMP until the toolkit takes wide paths.
+std::string narrowPath(const std::wstring& path) { return toCodePage(path); }
 
 void realizePalette(HWND pane, PickerSession& s) {
     kx::WindowDc dc(pane);
@@ -27,7 +31,7 @@ void realizePalette(HWND pane, PickerSession& s) {
 
 // What the decode needs, taken on the UI thread.
 struct PictureRequest {
-    std::string path;
+    std::wstring path;
     int paneWidth = 0, paneHeight = 0;
     bool natural = false;  // shown at its own size (notIconise), else fitted
     bool gif = false;
@@ -91,10 +95,10 @@ private:
         } else if (!request_.natural) {
             showThumbnailFirst();
             // Fitted: one call probes and decodes, scaled by the decoder where it can.
-            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight,
+            PX_LoadBitmapFitted(narrowPath(request_.path).c_str(), &info_, &bitmap_, paneWidth, paneHeight,
                                 &stop_);
         } else {
-            PX_FileInfo(request_.path.c_str(), &info_, 1, &stop_);
+            PX_FileInfo(narrowPath(request_.path).c_str(), &info_, 1, &stop_);
         }
         if (info_.width <= 0 || info_.height <= 0) {
             PX_FreeBitmap(&bitmap_);
@@ -106,7 +110,7 @@ private:
             if (request_.gif) {
                 gif.load(bitmap_);
             } else {
-                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1, &stop_);
+                PX_LoadBitmap(narrowPath(request_.path).c_str(), &bitmap_, 0, 1, &stop_);
             }
         }
         if (!(bitmap_.flags & kPxLoadedBit)) {
@@ -135,7 +139,7 @@ private:
     // A JPEG's own thumbnail of the same shape shows at once; the decoded picture replaces it.
     void showThumbnailFirst() {
         auto early = std::make_unique<PictureJob>(request_);
-        if (PX_LoadThumbnail(request_.path.c_str(), &early->info_, &early->bitmap_,
+        if (PX_LoadThumbnail(narrowPath(request_.path).c_str(), &early->info_, &early->bitmap_,
                              request_.paneWidth, request_.paneHeight) <= 0)
             return;
         early->place();
@@ -166,10 +170,10 @@ void refreshPreview(HWND pane) {
     s.previewInfo.height = 0;
 
     // The file the selection names: in name mode 2 its entry's extension follows resultPath.
-    const std::string path =
-        s.resultPath.empty() ? std::string() : s.resultPath + s.hiddenExtension;
+    const std::wstring path =
+        s.resultPath.empty() ? std::wstring() : s.resultPath + s.hiddenExtension;
     // No "." anywhere: nothing is probed, and no earlier picture is shown later.
-    if (TQINSTRB(-1, path, ".") == 0) {
+    if (TQINSTRB(-1, path, L".") == 0) {
         if (s.worker) s.worker->cancel(worker::Lane::pictures);
         return;
     }

@@ -12,15 +12,15 @@
 #include "platform/outside.h"
 
 void onNonClientPaint(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-    DefWindowProcA(frame, message, wParam, lParam);
+    DefWindowProcW(frame, message, wParam, lParam);
     auto& s = session();
     if (message == WM_NCACTIVATE) s.captionActive = wParam ? -1 : 0;
-    s.captionText = TQGETCTLTEXT(frame);
+    s.captionText = TQGETCTLTEXTW(frame);
     // The window text lacks the spaces appended for the marquee; without them the scrolling
     // title's end would run straight into its start.
     const auto shown = static_cast<std::int32_t>(s.captionText.size());
     if (s.marqueeLength > shown)
-        s.captionText.append(static_cast<std::size_t>(s.marqueeLength - shown), ' ');
+        s.captionText.append(static_cast<std::size_t>(s.marqueeLength - shown), L' ');
     paintCaption(frame);
 }
 
@@ -28,7 +28,7 @@ void onActivation(HWND frame, bool active) {
     auto& s = session();
     if ((s.captionActive != 0) == active) return;
     s.captionActive = active ? -1 : 0;
-    s.captionText = TQGETCTLTEXT(frame);
+    s.captionText = TQGETCTLTEXTW(frame);
     paintCaption(frame);
 }
 
@@ -55,7 +55,7 @@ void paintCaption(HWND frame) {
     SetBkMode(dc.get(), TRANSPARENT);
     kx::SelectGuard font(dc.get(), frameCaptionFont());
     RECT textRect{x0 + 1, y0, width - x0 - 4, metricForDpi(SM_CYCAPTION, dpi)};
-    DrawTextA(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
+    DrawTextW(dc.get(), s.captionText.data(), static_cast<int>(s.captionText.size()), &textRect,
               DT_SINGLELINE);
     TQDRAWEDGE(dc.get(), x0 - 1, y0 - 1, bandWidth + 2, bandHeight + 2, kSkinEdgeThinSunken,
                kSkinEdgeAllSides);
@@ -65,24 +65,24 @@ void advanceMarquee(HWND frame) {
     auto& s = session();
     if (s.marqueeLength == 0) return;
     s.marqueePos = kx::nextMarqueePos(s.marqueePos, s.marqueeLength);
-    const std::string rotated = kx::rotateCaption(s.captionText, s.marqueePos);
+    const std::wstring rotated = kx::rotateCaption(s.captionText, s.marqueePos);
 
-    std::string fitted;
+    std::wstring fitted;
     {
         kx::WindowDc dc(frame, true);
         if (!dc.get()) return;
         kx::SelectGuard font(dc.get(), frameCaptionFont());
         SIZE& size = s.scratchSize;
-        fitted = kx::fitCaption(rotated, s.captionWidthLimit, [&](std::string_view part) {
+        fitted = kx::fitCaption(rotated, s.captionWidthLimit, [&](std::wstring_view part) {
             size = SIZE{};
-            GetTextExtentPoint32A(dc.get(), part.data(), static_cast<int>(part.size()), &size);
+            GetTextExtentPoint32W(dc.get(), part.data(), static_cast<int>(part.size()), &size);
             return static_cast<int>(size.cx);
         });
     }
 
     // Only this one band repaint shows the rotated text; the next non-client paint sees the
     // title as it was.
-    std::string saved = std::move(s.captionText);
+    std::wstring saved = std::move(s.captionText);
     s.captionText = std::move(fitted);
     paintCaption(frame);
     s.captionText = std::move(saved);

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "api/settings.h"
+#include "core/codepage.h"
 #include "core/session.h"
+#include "lists/filelist.h"
 #include "filerules.h"
 #include "keypaths.h"
 #include "kx32dl20.h"
@@ -25,7 +27,7 @@ constexpr int kIndexFileLetter = 73;  // 'I'
 // Sent to a window that the system scales per screen when it moves to a screen of another
 // DPI (or the screen's DPI changes): the new DPI and the rectangle the system suggests.
 constexpr UINT kDpiChanged = 0x02E0;  // WM_DPICHANGED
-constexpr char kResultSeparator = '|';
+constexpr wchar_t kResultSeparator = L'|';
 
 LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -45,11 +47,11 @@ LRESULT onControlColourButton(WPARAM wParam) {
 }
 
 LRESULT onMeasureItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return measureFolderItem(lParam) ? 1 : DefWindowProcA(window, message, wParam, lParam);
+    return measureFolderItem(lParam) ? 1 : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT onDrawItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return drawFolderItem(lParam) ? 1 : DefWindowProcA(window, message, wParam, lParam);
+    return drawFolderItem(lParam) ? 1 : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -58,7 +60,7 @@ LRESULT onNonClient(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT onActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    const LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+    const LRESULT result = DefWindowProcW(window, message, wParam, lParam);
     if (window == session().frameWindow) onActivation(window, LOWORD(wParam) != WA_INACTIVE);
     return result;
 }
@@ -84,10 +86,10 @@ LRESULT onWorkerWake() {
 LRESULT openParentFolder() {
     auto& s = session();
     if (!s.folderList || s.searchMask.size() < 4) return 1;
-    if (TQINSTRB(-1, s.searchMask.substr(0, s.searchMask.size() - 4), "\\") == 0) return 1;
-    const LRESULT count = SendMessageA(s.folderList, LB_GETCOUNT, 0, 0);
+    if (TQINSTRB(-1, s.searchMask.substr(0, s.searchMask.size() - 4), L"\\") == 0) return 1;
+    const LRESULT count = SendMessageW(s.folderList, LB_GETCOUNT, 0, 0);
     for (int i = s.driveCount; i < count; ++i) {
-        if (kx::parseFolderItemText(GETTEXTLISTBOX(s.folderList, i)).code != kx::kCodeParent)
+        if (kx::parseFolderItemText(GETTEXTLISTBOXW(s.folderList, i)).code != kx::kCodeParent)
             continue;
         SELECTLISTBOX(s.folderList, i);
         navigateFolder();
@@ -103,7 +105,7 @@ LRESULT onKeyDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_BACK:
             if ((s.fileList && window == s.fileList) || (s.folderList && window == s.folderList))
                 return openParentFolder();
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         case VK_RETURN:
             if (s.fileList && window == s.fileList) {
                 return messageChain(window, WM_COMMAND, MAKEWPARAM(s.fileListId, LBN_DBLCLK),
@@ -114,18 +116,18 @@ LRESULT onKeyDown(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                                     lParam);
             }
             if (s.nameField && window == s.nameField) focusButton(2);
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         case VK_ESCAPE:
             focusButton(1);  // Escape only moves the focus; the picker stays open
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         case VK_F5:
             if ((s.fileList && window == s.fileList) || (s.folderList && window == s.folderList)) {
                 refreshLists();
                 return 1;
             }
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -153,7 +155,9 @@ LRESULT onFileListCommand(HWND window, unsigned code, LPARAM lParam) {
         }
     } else if (code == LBN_DBLCLK) {
         if (listedEntry(s.fileSelection)) {
-            s.nameText = GETTEXTLISTBOX(s.fileList, s.fileSelection);
+            // The name as the host is given it, so the field holds what the host can use.
+            s.nameText = std::wstring(
+                lists::givenFileName(s, static_cast<std::size_t>(s.fileSelection) + 1));
             TQSETCTLTEXT(s.nameField, s.nameText);
             if (s.hasPreview) {
                 s.previewCrossed = -1;
@@ -177,16 +181,17 @@ LRESULT onFilterCommand() {
     const int element = s.filterSelection + 1;
     s.filterMask = element >= 0 && element < static_cast<int>(s.filterMasks.size())
                        ? s.filterMasks[element]
-                       : std::string();
+                       : std::wstring();
     // The filter chooses the list's source: a mask with the marker names an index file, found
     // in the picker's folder when the name is relative; any other mask lists the folder, which
     // ends an earlier index choice.
     std::string marker;
     KXMMNAME(marker, 0);
-    std::string indexFile;
-    if (kx::firstPosition(s.filterMask, marker) > 0) {
-        indexFile =
-            kx::indexFileIn(kx::maskFolder(s.searchMask), DBNAME(s.filterMask, kIndexFileLetter));
+    std::wstring indexFile;
+    // Index files are named in the code page's bytes.
+    if (kx::firstPosition(s.filterMask, fromCodePage(marker)) > 0) {
+        indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask),
+                                    fromCodePage(DBNAME(toCodePage(s.filterMask), kIndexFileLetter)));
     }
     settings::pickInFile(indexFile, 1);
     fillFileList();
@@ -206,7 +211,7 @@ LRESULT onCommand(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (id == static_cast<unsigned>(s.folderListId)) return onFolderListCommand(code);
     if (id == static_cast<unsigned>(s.fileListId)) return onFileListCommand(window, code, lParam);
     if (id == static_cast<unsigned>(s.filterComboId)) return onFilterCommand();
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // The frame has no close box, but Alt+F4, the host or the system can still ask it to close:
@@ -220,7 +225,7 @@ LRESULT onClose() {
 // loop, or it would wait for ever. The teardown clears frameWindow before it destroys it.
 LRESULT onDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == session().frameWindow && !session().pickerClosing) closePicker();
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT onDpiChanged(WPARAM wParam, LPARAM lParam) {
@@ -241,7 +246,7 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCACTIVATE:
             return onNonClient(window, message, wParam, lParam);
         case WM_CREATE:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         case WM_ACTIVATE:
             return onActivate(window, message, wParam, lParam);
         case WM_TIMER:
@@ -259,7 +264,7 @@ LRESULT messageChain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case worker::kWakeMessage:
             return onWorkerWake();
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -269,10 +274,10 @@ void acceptSelection() {
     auto& s = session();
     trackSelection();
     if (s.multiSelect) {
-        const LRESULT count = SendMessageA(s.fileList, LB_GETSELCOUNT, 0, 0);
+        const LRESULT count = SendMessageW(s.fileList, LB_GETSELCOUNT, 0, 0);
         if (count >= 1) {
             std::vector<int> selected(static_cast<std::size_t>(count));
-            const LRESULT got = SendMessageA(s.fileList, LB_GETSELITEMS, count,
+            const LRESULT got = SendMessageW(s.fileList, LB_GETSELITEMS, count,
                                              reinterpret_cast<LPARAM>(selected.data()));
             selected.resize(got > 0 && got <= count ? static_cast<std::size_t>(got) : 0);
             s.resultPath.clear();
@@ -287,7 +292,7 @@ void acceptSelection() {
         // No path (nothing listed) stays no path.
         s.resultPath = selectedFile();
     }
-    if (s.nameEntryMode) s.nameText = TQGETCTLTEXT(s.nameField);
+    if (s.nameEntryMode) s.nameText = TQGETCTLTEXTW(s.nameField);
 }
 
 void closePicker() {

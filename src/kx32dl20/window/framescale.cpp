@@ -16,7 +16,7 @@
 
 namespace {
 
-void drawLabel(HDC dc, const std::string& text, kx::Point at) {
+void drawLabel(HDC dc, const std::wstring& text, kx::Point at) {
     TQPRINT3DUDPI(dc, text, at.x, at.y, TQGETSYSCOLOR(kSkinLabelText),
                   TQGETSYSCOLOR(kSkinLabelHighlight), frameCaptionFont(), session().frameDpi);
 }
@@ -130,15 +130,15 @@ RECT rescaledFrameRect(const RECT* suggested, const kx::PickerLayout& layout) {
 
 }  // namespace
 
-std::string_view shownButtonCaptions(const PickRequest& request) {
-    return kx::leadingParts(request.buttonCaptions, '|', kx::kButtonsThatFit);
+std::wstring_view shownButtonCaptions(const PickRequest& request) {
+    return kx::leadingParts(request.buttonCaptions, L'|', kx::kButtonsThatFit);
 }
 
 kx::PickerLayout measureFrameLayout(const PickRequest& request, bool wide, HWND measuringWindow,
                                     int dpi, int& buttonCount) {
-    std::vector<std::string> captions;
+    std::vector<std::wstring> captions;
     int unused = 0, captionWidth = 0;
-    TQSPLITS(shownButtonCaptions(request), captions, '|', measuringWindow, session().defaultFont,
+    TQSPLITS(shownButtonCaptions(request), captions, L'|', measuringWindow, session().defaultFont,
              unused, captionWidth);
     buttonCount = captions.empty() ? 0 : static_cast<int>(captions.size()) - 1;
     return kx::computeLayout(wide, buttonCount, captionWidth, dpi);

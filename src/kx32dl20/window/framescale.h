@@ -14,7 +14,7 @@ constexpr int kFolderItemIndent = 4;
 
 // The captions that get a button: those that fit the frame. Only they are split and measured,
 // so the frame's width and the picker's start do not depend on the parts left out.
-std::string_view shownButtonCaptions(const PickRequest& request);
+std::wstring_view shownButtonCaptions(const PickRequest& request);
 
 // The layout at dpi: the shown captions measured in session().defaultFont on the window's DC.
 kx::PickerLayout measureFrameLayout(const PickRequest& request, bool wide, HWND measuringWindow,

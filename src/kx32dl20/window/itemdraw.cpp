@@ -44,14 +44,14 @@ CodeLayout layoutFor(int code) {
     }
 }
 
-std::string entryText(HWND list, UINT item) {
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, item, 0);
+std::wstring entryText(HWND list, UINT item) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, item, 0);
     if (length <= 0) return {};
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
     const LRESULT copied =
-        SendMessageA(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(buffer.data()));
+        SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(buffer.data()));
     if (copied <= 0 || copied > length) return {};
-    return std::string(buffer.data(), static_cast<size_t>(copied));
+    return std::wstring(buffer.data(), static_cast<size_t>(copied));
 }
 
 // The icon's picture is drawn at a whole factor, so it stays sharp, centred in its square (the
@@ -86,13 +86,16 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
         }
     }
 
-    const kx::FolderItem item = kx::parseFolderItemText(entryText(record.hwndItem, record.itemID));
+    const kx::WideFolderItem item =
+        kx::parseFolderItemText(entryText(record.hwndItem, record.itemID));
     const CodeLayout layout = layoutFor(item.code);
     COLORREF colour = kNameColour;
     if (layout.drive && !s.searchMask.empty() && !item.name.empty()) {
         const unsigned char currentDrive =
-            kx::upperByte(static_cast<unsigned char>(s.searchMask[0]), activeCaseMap());
-        if (static_cast<unsigned char>(item.name[0]) == currentDrive) colour = kCurrentDriveColour;
+            s.searchMask[0] < 0x80
+                ? kx::upperByte(static_cast<unsigned char>(s.searchMask[0]), activeCaseMap())
+                : 0;
+        if (item.name[0] == currentDrive) colour = kCurrentDriveColour;
     }
     if (layout.iconX >= 0) drawIcon(record.hDC, item.code, layout.iconX, rc);
     TEXTMETRICA metrics{};

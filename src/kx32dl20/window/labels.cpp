@@ -46,12 +46,12 @@ LRESULT CALLBACK labelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
         default:
             break;
     }
-    return old ? CallWindowProcA(old, label, message, wParam, lParam)
-               : DefWindowProcA(label, message, wParam, lParam);
+    return old ? CallWindowProcW(old, label, message, wParam, lParam)
+               : DefWindowProcW(label, message, wParam, lParam);
 }
 
 // The rectangle a label's drawn text covers: its extent plus the raised look's shadow.
-RECT labelBox(const std::string& text, kx::Point at) {
+RECT labelBox(const std::wstring& text, kx::Point at) {
     int width = 0, height = 0;
     TQGETTEXTEXTENT(session().frameWindow, frameCaptionFont(), text, width, height);
     const int shadow = std::max(1, frameScaled(1));
@@ -60,24 +60,24 @@ RECT labelBox(const std::string& text, kx::Point at) {
 
 }  // namespace
 
-void createLabel(const std::string& text, kx::Point at) {
+void createLabel(const std::wstring& text, kx::Point at) {
     if (text.empty()) return;
     PickerSession& s = session();
     const RECT box = labelBox(text, at);
-    HWND label = CreateWindowExA(0, "STATIC", text.c_str(), kLabelStyle, box.left, box.top,
+    HWND label = CreateWindowExW(0, L"STATIC", text.c_str(), kLabelStyle, box.left, box.top,
                                  box.right - box.left, box.bottom - box.top, s.frameWindow,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLabelId)),
                                  s.instanceHandle, nullptr);
     if (!label) return;
-    const auto old = GetWindowLongPtrA(label, GWLP_WNDPROC);
+    const auto old = GetWindowLongPtrW(label, GWLP_WNDPROC);
     if (old && SetPropA(label, kLabelProcProp, reinterpret_cast<HANDLE>(old)))
-        SetWindowLongPtrA(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelProc));
+        SetWindowLongPtrW(label, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&labelProc));
 }
 
 void placeLabel(HWND control, kx::Point at) {
     HWND label = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
     if (!label || !GetPropA(label, kLabelProcProp)) return;
-    const RECT box = labelBox(TQGETCTLTEXT(label), at);
+    const RECT box = labelBox(TQGETCTLTEXTW(label), at);
     MoveWindow(label, box.left, box.top, box.right - box.left, box.bottom - box.top, FALSE);
     InvalidateRect(label, nullptr, FALSE);
 }

@@ -11,6 +11,6 @@
 
 // Makes the label window of text at at (the label's drawn point); made now, it stands before the
 // control made next. Nothing for an empty text.
-void createLabel(const std::string& text, kx::Point at);
+void createLabel(const std::wstring& text, kx::Point at);
 // Moves the label window just before control (when it has one) to the label's point at.
 void placeLabel(HWND control, kx::Point at);

@@ -28,57 +28,47 @@ std::int32_t* watchedEntry(HWND list) {
     return nullptr;
 }
 
-TTTOOLINFOA toolOf(HWND list) {
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;  // understood by every version of the control
+TTTOOLINFOW toolOf(HWND list) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;  // understood by every version of the control
     tool.hwnd = list;
     tool.uId = kToolId;
     return tool;
 }
 
-std::string entryText(HWND list, int entry) {
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(entry), 0);
-    if (length <= 0) return {};
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\0');
-    const LRESULT copied = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(entry),
-                                        reinterpret_cast<LPARAM>(buffer.data()));
-    if (copied <= 0 || copied > length) return {};
-    return std::string(buffer.data(), static_cast<std::size_t>(copied));
-}
-
-int textWidth(HWND list, const std::string& text) {
+int textWidth(HWND list, const std::wstring& text) {
     TQTextMeasure measure(list, reinterpret_cast<HFONT>(SendMessageA(list, WM_GETFONT, 0, 0)));
     return measure.width(text);
 }
 
 // The entry's name when the list does not show it whole, else "". The folder list draws its
 // names at a fixed place; the file list draws them scrolled with its entries.
-std::string cutName(HWND list, int entry, const RECT& item) {
+std::wstring cutName(HWND list, int entry, const RECT& item) {
     const auto& s = session();
-    std::string name;
+    std::wstring name;
     int left = 0;
     if (list == s.folderList) {
-        name = kx::parseFolderItemText(entryText(list, entry)).name;
+        name = kx::parseFolderItemText(GETTEXTLISTBOXW(list, entry)).name;
         left = frameScaled(kFolderNameX);
     } else {
-        name = entryText(list, entry);
+        name = GETTEXTLISTBOXW(list, entry);
         left = item.left + kListTextIndent;
     }
     if (name.empty()) return {};
     RECT client{};
     GetClientRect(list, &client);
     const bool whole = left >= 0 && left + textWidth(list, name) <= client.right;
-    return whole ? std::string() : name;
+    return whole ? std::wstring() : name;
 }
 
-void setTip(HWND list, const RECT& area, const std::string& text) {
+void setTip(HWND list, const RECT& area, const std::wstring& text) {
     HWND tips = session().nameTips;
-    TTTOOLINFOA tool = toolOf(list);
+    TTTOOLINFOW tool = toolOf(list);
     tool.rect = area;
-    SendMessageA(tips, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
-    std::string copy = text;  // the control copies the text it is given
+    SendMessageW(tips, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    std::wstring copy = text;  // the control copies the text it is given
     tool.lpszText = copy.data();
-    SendMessageA(tips, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     if (text.empty()) SendMessageA(tips, TTM_POP, 0, 0);
 }
 
@@ -94,10 +84,10 @@ void followPointer(HWND list, LPARAM at) {
     RECT item{};
     if (entry == kNoEntry || SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(entry),
                                           reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
-        setTip(list, RECT{}, std::string());
+        setTip(list, RECT{}, std::wstring());
         return;
     }
-    const std::string name = cutName(list, entry, item);
+    const std::wstring name = cutName(list, entry, item);
     RECT client{};
     GetClientRect(list, &client);
     RECT area{};
@@ -110,16 +100,16 @@ void followPointer(HWND list, LPARAM at) {
 void forgetEntry(HWND list) {
     if (std::int32_t* watched = watchedEntry(list); watched && *watched != kNoEntry) {
         *watched = kNoEntry;
-        setTip(list, RECT{}, std::string());
+        setTip(list, RECT{}, std::wstring());
     }
 }
 
 void watch(HWND list) {
     auto& s = session();
     if (!list || !s.nameTips) return;
-    TTTOOLINFOA tool = toolOf(list);
-    tool.lpszText = const_cast<char*>("");
-    if (!SendMessageA(s.nameTips, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool))) return;
+    TTTOOLINFOW tool = toolOf(list);
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    if (!SendMessageW(s.nameTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) return;
     if (std::int32_t* watched = watchedEntry(list)) *watched = kNoEntry;
 }
 
@@ -130,7 +120,7 @@ void createNameTips() {
     s.nameTips = nullptr;
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
-    s.nameTips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+    s.nameTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, s.frameWindow,
                                  nullptr, s.instanceHandle, nullptr);

@@ -12,9 +12,9 @@
 
 namespace {
 
-const std::string kAllFiles = "*.*";
-const std::string kRootTail = ":\\*.*";
-const std::string kFolderTail = "\\*.*";
+const std::wstring kAllFiles = L"*.*";
+const std::wstring kRootTail = L":\\*.*";
+const std::wstring kFolderTail = L"\\*.*";
 
 void refill(PickerSession&) {
     fillFolderAndFileLists();
@@ -24,12 +24,12 @@ void refill(PickerSession&) {
 void goToParent(PickerSession& s) {
     const size_t keep =
         s.searchMask.size() >= kFolderTail.size() ? s.searchMask.size() - kFolderTail.size() : 0;
-    const std::string folder = s.searchMask.substr(0, keep);
-    const int slash = TQINSTRB(-1, folder, "\\");
+    const std::wstring folder = s.searchMask.substr(0, keep);
+    const int slash = TQINSTRB(-1, folder, L"\\");
     if (slash == 0) return;
     s.searchMask = folder.substr(0, static_cast<size_t>(slash)) + kAllFiles;
-    std::string name = s.searchMask.substr(0, static_cast<size_t>(slash) - 1);
-    const int inner = TQINSTRB(-1, name, "\\");
+    std::wstring name = s.searchMask.substr(0, static_cast<size_t>(slash) - 1);
+    const int inner = TQINSTRB(-1, name, L"\\");
     if (inner > 0) name.erase(0, static_cast<size_t>(inner));
     s.currentFolderName = std::move(name);
     refill(s);
@@ -50,14 +50,16 @@ void navigateFolder() {
 
     if (k <= s.driveCount) {
         if (static_cast<size_t>(k) > s.driveLetters.size()) return;
-        s.searchMask = s.driveLetters[static_cast<size_t>(k) - 1] + kRootTail;
+        s.searchMask =
+            static_cast<wchar_t>(static_cast<unsigned char>(s.driveLetters[static_cast<size_t>(k) - 1])) +
+            kRootTail;
         refill(s);
         return;
     }
     const size_t element = static_cast<size_t>(k - s.driveCount);
     if (element >= s.folderNames.size()) return;
-    s.currentFolderName = s.folderNames[element];
-    if (!s.currentFolderName.empty() && s.currentFolderName.front() == '.') {
+    s.currentFolderName = std::wstring(kx::nameOrAlias(s.folderNames, s.folderAliases, element));
+    if (!s.currentFolderName.empty() && s.currentFolderName.front() == L'.') {
         goToParent(s);
         return;
     }

@@ -25,8 +25,8 @@ struct Running {
     const Shared* owner;
     Lane lane;
     std::uint32_t generation;
-    std::string volume;
-    std::string source;
+    std::wstring volume;
+    std::wstring source;
     DWORD since;
 };
 
@@ -80,7 +80,7 @@ int laneIndex(Lane lane) { return static_cast<int>(lane); }
 // Under the lock: lets go of one reference; true when the caller must delete it (outside).
 bool letGo(Shared* shared) { return --shared->references == 0; }
 
-int runningOn(const Pool& pool, const std::string& volume) {
+int runningOn(const Pool& pool, const std::wstring& volume) {
     return static_cast<int>(std::count_if(pool.running.begin(), pool.running.end(),
                                           [&](const Running& r) { return r.volume == volume; }));
 }
@@ -231,14 +231,15 @@ void serve(Pool& pool) {
 Pool::Pool() = default;
 Pool::~Pool() = default;
 
-void Job::reads(const std::string& path) {
+void Job::reads(const std::wstring& path) {
     source_ = path;
     volume_ = kx::volumeOf(path);
 }
 
 void Job::readsNoVolume(const char* key) {
     source_.clear();
-    volume_ = std::string("*") + key;
+    volume_ = L"*";
+    for (const char* c = key; *c; ++c) volume_ += static_cast<wchar_t>(*c);
 }
 
 void Job::deliverEarly(std::unique_ptr<Job> early) {
@@ -377,7 +378,7 @@ bool Worker::waitFor(Lane lane, std::uint32_t generation, DWORD budget) {
     }
 }
 
-std::string Worker::heldBy(Lane laneId) const {
+std::wstring Worker::heldBy(Lane laneId) const {
     const Locked locked(pool_);
     const LaneState& lane = shared_->lanes[laneIndex(laneId)];
     const auto mine =
@@ -385,19 +386,19 @@ std::string Worker::heldBy(Lane laneId) const {
             return r.owner == shared_ && r.lane == laneId && r.generation == lane.latest;
         });
     // The oldest read that passes the test, by when it began.
-    auto oldest = [&](auto&& passes) -> std::string {
+    auto oldest = [&](auto&& passes) -> std::wstring {
         const Running* found = nullptr;
         for (const Running& r : pool_.running) {
             if (!passes(r)) continue;
             if (!found || static_cast<LONG>(r.since - found->since) < 0) found = &r;
         }
-        return found ? found->source : std::string();
+        return found ? found->source : std::wstring();
     };
     if (mine == pool_.running.end()) {
         if (!lane.pending) return {};
         // Not started: its volume's threads are held, or every thread of the process is.
-        const std::string& volume = lane.pending->volume();
-        std::string holder = oldest([&](const Running& r) { return r.volume == volume; });
+        const std::wstring& volume = lane.pending->volume();
+        std::wstring holder = oldest([&](const Running& r) { return r.volume == volume; });
         if (holder.empty() && pool_.threads >= kMaxThreads)
             holder = oldest([](const Running&) { return true; });
         return holder;

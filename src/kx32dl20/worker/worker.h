@@ -32,7 +32,7 @@ struct Shared;
 
 // For tests: called on the pool thread before a job runs, with its lane and the folder or file
 // it reads (it can hold the job as a drive that does not answer holds a call).
-using Hook = std::function<void(Lane, const std::string&)>;
+using Hook = std::function<void(Lane, const std::wstring&)>;
 // For tests: called on the UI thread as each job (or early part of one) is applied.
 using AppliedHook = std::function<void(Lane, std::uint32_t generation)>;
 
@@ -48,13 +48,13 @@ public:
     Lane lane() const { return lane_; }
     std::uint32_t generation() const { return generation_; }
     // The folder or file the job reads, and its volume.
-    const std::string& source() const { return source_; }
-    const std::string& volume() const { return volume_; }
+    const std::wstring& source() const { return source_; }
+    const std::wstring& volume() const { return volume_; }
 
 protected:
     // Names what the job reads; jobs of one volume share that volume's threads. Jobs that read
     // no volume name a key of their own.
-    void reads(const std::string& path);
+    void reads(const std::wstring& path);
     void readsNoVolume(const char* key);
     // From run(): hands a first result over before this one ends (a small picture shown while
     // the big one decodes). Applied as this job would be; dropped outside a worker.
@@ -70,8 +70,8 @@ private:
     friend struct Shared;
     Lane lane_ = Lane::lists;
     std::uint32_t generation_ = 0;
-    std::string source_;
-    std::string volume_;
+    std::wstring source_;
+    std::wstring volume_;
     Shared* shared_ = nullptr;  // set while the job runs on a pool thread
 };
 
@@ -123,7 +123,7 @@ public:
     bool isLatest(const Job& job) const;
     // When the lane's latest request waits behind another folder's read (a thread or a volume
     // held, or the platform's reads of one process waiting on each other): that folder, else "".
-    std::string heldBy(Lane lane) const;
+    std::wstring heldBy(Lane lane) const;
 
 private:
     // Takes the next job to apply: the rest of one begun, else the oldest finished one.

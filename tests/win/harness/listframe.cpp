@@ -4,6 +4,7 @@
 
 #include "api/settings.h"
 #include "core/casetable.h"
+#include "core/codepagenames.h"
 #include "core/session.h"
 #include "lists/folderlist.h"
 #include "lists/foldersearch.h"
@@ -85,7 +86,8 @@ void startLibrary() {
 
 void fillFolderListAlone() {
     fillFolderListFrom(
-        lists::listFolders(lists::scanFolder(session().searchMask), activeCaseMap()));
+        lists::listFolders(lists::scanFolder(session().searchMask, false), &activeWideCaseMap(),
+                           *codePageNames().upcase));
 }
 
 void resetPickerForTest() {

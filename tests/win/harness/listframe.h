@@ -3,6 +3,7 @@
 // hands the owner-draw records to the folder entries' measuring and drawing, as the picker's
 // frame does. The window's handles are stored into session(); the destructor clears them.
 #pragma once
+#include "widetext.h"
 #include <windows.h>
 #include <string>
 #include <string_view>

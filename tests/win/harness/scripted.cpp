@@ -138,11 +138,20 @@ void runScripted(const PickerScript& script, const std::function<void()>& call, 
     }
 }
 
-PickResult runPicker(const PickRequest& request, const std::string& nameInOut,
-                     const PickerScript& script, UINT watchdog) {
-    PickResult result;
+Picked narrowed(const PickResult& result) {
+    return Picked{result.button, result.written, narrow(result.chosenPath),
+                  narrow(result.nameText)};
+}
+
+Picked pick(const PickRequest& request, const std::string& nameInOut) {
+    return narrowed(pickFile(request, wide(nameInOut)));
+}
+
+Picked runPicker(const PickRequest& request, const std::string& nameInOut,
+                 const PickerScript& script, UINT watchdog) {
+    Picked result;
     runScripted(
-        script, [&] { result = pickFile(request, nameInOut); }, watchdog);
+        script, [&] { result = pick(request, nameInOut); }, watchdog);
     return result;
 }
 

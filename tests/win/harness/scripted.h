@@ -11,6 +11,7 @@
 
 #include "picker/kxpickf.h"
 #include "listframe.h"  // startLibrary
+#include "widetext.h"
 
 namespace kxtest {
 
@@ -45,8 +46,18 @@ private:
 // ends its loop, so a broken picker fails a test instead of hanging the run.
 void runScripted(const PickerScript& script, const std::function<void()>& call,
                  UINT watchdog = 3000);
-PickResult runPicker(const PickRequest& request, const std::string& nameInOut,
-                     const PickerScript& script, UINT watchdog = 3000);
+// A picker's results in the code page's bytes, as a code-page host reads them.
+struct Picked {
+    std::int32_t button = 0;
+    bool written = false;
+    std::string chosenPath;
+    std::string nameText;
+};
+Picked narrowed(const PickResult& result);
+// pickFile with the initial name in bytes.
+Picked pick(const PickRequest& request, const std::string& nameInOut);
+Picked runPicker(const PickRequest& request, const std::string& nameInOut,
+                 const PickerScript& script, UINT watchdog = 3000);
 
 // The controls of the running picker, for PickerScript::selectEntry and inspection.
 HWND fileList();

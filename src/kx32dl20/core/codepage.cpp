@@ -1,0 +1,54 @@
+#include "core/codepage.h"
+
+#include <windows.h>
+
+#include <climits>
+
+std::wstring fromCodePage(std::string_view bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) return {};
+    const int length = static_cast<int>(bytes.size());
+    const int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (n <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    const int written = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, text.data(), n);
+    text.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return text;
+}
+
+std::string toCodePage(std::wstring_view text) {
+    if (text.empty() || text.size() > INT_MAX / 4) return {};
+    // Best fit is refused: it turns a character into a look-alike (an omega into "O", U+FF5C
+    // into "|", U+2215 into "/"), which makes another path or list of a text than was given. The
+    // UTF-8 page takes no flags.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length = static_cast<int>(text.size());
+    const int n =
+        WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (n <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(n), '\0');
+    const int written = WideCharToMultiByte(CP_ACP, flags, text.data(), length, bytes.data(), n,
+                                            nullptr, nullptr);
+    bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    return bytes;
+}
+
+bool codePageCarries(std::wstring_view text) {
+    return fromCodePage(toCodePage(text)) == text;
+}
+
+CodePageKeys::CodePageKeys(const kx::NameList& names) {
+    starts_.reserve(names.size() + 1);
+    bytes_.reserve(names.units() + names.size());
+    starts_.push_back(0);
+    char buffer[4 * MAX_PATH];
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const std::wstring_view name = names[k];
+        const int n = name.empty() || name.size() > MAX_PATH
+                          ? 0
+                          : WideCharToMultiByte(CP_ACP, 0, name.data(),
+                                                static_cast<int>(name.size()), buffer,
+                                                sizeof buffer, nullptr, nullptr);
+        bytes_.append(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
+        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+    }
+}
