@@ -1,9 +1,17 @@
 Attribute VB_Name = "KX32DL20"
 ' KX32DL20.bas - declarations of KX32DL20.DLL for BASIC-style hosts.
 '
-' Texts cross as byte strings (the host's String, handed over as 8-bit ANSI bytes):
+' Two families of exports. The ANSI ones (KXPICKF ...) take texts as byte strings (the host's
+' String, handed over as 8-bit ANSI bytes):
 '   ByVal name As String   a text the library takes and frees itself before it returns;
 '   name As String         a host variable (by reference): the library reads it and replaces it.
+' The wide ones (KXPICKFW ...) take the String's own UTF-16 text, so every name comes back
+' exactly, whatever the code page; use them whenever the host holds text the code page may not
+' carry. Their texts and variables are declared ByVal ... As Long:
+'   StrPtr(s)   for a text: the library reads it and never frees it (s stays the host's);
+'   VarPtr(s)   for a variable (the address of the String variable s): the library reads s and,
+'               when it writes it, frees the old text and stores a new one, which s then owns.
+' Both families share one settings store: what is set through one reads back through the other.
 ' Every number is a 32-bit Long; for a flag, True (-1) and any other non-zero value count as set.
 ' The picker's controls have the ids: file list 1, folder-and-drive list 2, filter box 3,
 ' name field 4, button k (from 1) 4 + k.
@@ -24,6 +32,18 @@ Declare Sub KXPICKLASTFILE Lib "KX32DL20.DLL" (textVar As String, ByVal setFlag 
 Declare Sub KXFILTERCHOICE Lib "KX32DL20.DLL" (textVar As String, ByVal setFlag As Long)
 Declare Sub KXPICKFILTER Lib "KX32DL20.DLL" (textVar As String, ByVal setFlag As Long)
 Declare Sub KXUSEFILTER Lib "KX32DL20.DLL" (textVar As String, ByVal setFlag As Long)
+
+' The wide twins: texts StrPtr(s), variables VarPtr(s).
+Declare Function KXPICKFW Lib "KX32DL20.DLL" (ByVal owner As Long, _
+    ByVal startSpec As Long, ByVal title As Long, ByVal filterList As Long, _
+    ByVal buttonCaptions As Long, ByVal fileLabel As Long, ByVal folderLabel As Long, _
+    ByVal filterLabel As Long, ByVal previewLabel As Long, ByVal nameLabel As Long, _
+    ByVal nameMode As Long, ByVal chosenPath As Long, ByVal nameInOut As Long) As Long
+Declare Sub KXPICKINFILEW Lib "KX32DL20.DLL" (ByVal textVar As Long, ByVal setFlag As Long)
+Declare Sub KXPICKLASTFILEW Lib "KX32DL20.DLL" (ByVal textVar As Long, ByVal setFlag As Long)
+Declare Sub KXFILTERCHOICEW Lib "KX32DL20.DLL" (ByVal textVar As Long, ByVal setFlag As Long)
+Declare Sub KXPICKFILTERW Lib "KX32DL20.DLL" (ByVal textVar As Long, ByVal setFlag As Long)
+Declare Sub KXUSEFILTERW Lib "KX32DL20.DLL" (ByVal textVar As Long, ByVal setFlag As Long)
 
 ' One-shot requests for the next picker (multi-select, natural-size preview): a call finds a
 ' pending request, clears it and returns -1; otherwise it stores value and returns 0.
@@ -51,4 +71,21 @@ Function PickTextFile(ByVal ownerWindow As Long) As String
         "Text files|*.TXT|All files|*.*", "Cancel|Open", "Files", "Folders", "Type", _
         "", "", 0, path, typedName)
     If button = 2 Then PickTextFile = path Else PickTextFile = ""
+End Function
+
+' The same through the wide exports: the path comes back exactly as the file system names it.
+' Every text is held in a variable for the whole call, so each StrPtr stays valid throughout.
+Function PickTextFileW(ByVal ownerWindow As Long) As String
+    Dim skip As String, spec As String, title As String, filters As String, captions As String
+    Dim files As String, folders As String, kinds As String, none As String
+    Dim path As String, typedName As String, button As Long
+    skip = ".BAK|.TMP"
+    KXPICKFILTERW VarPtr(skip), -1
+    spec = "C:\DATA\*.TXT": title = "Open a text file"
+    filters = "Text files|*.TXT|All files|*.*": captions = "Cancel|Open"
+    files = "Files": folders = "Folders": kinds = "Type": none = ""
+    button = KXPICKFW(ownerWindow, StrPtr(spec), StrPtr(title), StrPtr(filters), _
+        StrPtr(captions), StrPtr(files), StrPtr(folders), StrPtr(kinds), StrPtr(none), _
+        StrPtr(none), 0, VarPtr(path), VarPtr(typedName))
+    If button = 2 Then PickTextFileW = path Else PickTextFileW = ""
 End Function

@@ -1,17 +1,44 @@
 /*
  * KX32DL20 - a modal, skinned file picker for 32-bit Windows hosts.
  *
- * String ABI
- * ----------
- * Every text crosses the boundary as an OLE BSTR holding 8-bit ANSI bytes: allocate it with
- * SysAllocStringByteLen(bytes, length) and read its length with SysStringByteLen. The byte
- * length is the length; a terminator is not looked for and embedded zero bytes are data.
+ * Two families of exports
+ * -----------------------
+ * Every export that takes text comes twice: the ANSI exports (KXPICKF, KXPICKINFILE ...) for
+ * hosts whose strings are bytes in the ANSI code page, and the wide exports (KXPICKFW,
+ * KXPICKINFILEW ...) for hosts that hold Unicode text. A host that holds Unicode text should
+ * call the wide ones: they take and return every name exactly, whatever the code page. Both
+ * families pass texts as OLE BSTRs, but they differ in what a BSTR holds and in who frees it.
+ *
+ * ANSI exports: a BSTR holds 8-bit ANSI bytes. Allocate it with SysAllocStringByteLen(bytes,
+ * length) and read its length with SysStringByteLen. The byte length is the length; a
+ * terminator is not looked for and embedded zero bytes are data.
  *
  *  - Text argument (BSTR, by value): the library owns the BSTR you pass and frees it before it
  *    returns, on every path. Do not use or free it afterwards. A null BSTR is the empty text.
  *  - Host string variable (BSTR*, by reference): the library reads *var, frees it and stores a
  *    new BSTR there; free that one yourself with SysFreeString. A null BSTR* is ignored. *var
  *    may be null (the empty text).
+ *
+ * Wide exports: a BSTR holds UTF-16 (SysAllocString / SysAllocStringLen; SysStringLen is the
+ * length in UTF-16 units, and embedded zeros are data). Ownership is COM's, so a marshaller's
+ * BSTR conversions work unchanged:
+ *
+ *  - Text argument (BSTR, by value): [in]. The BSTR stays yours: the library never frees it;
+ *    free it yourself after the call. A null BSTR is the empty text.
+ *  - Host string variable (BSTR*, by reference): [in, out]. The library reads *var; when it
+ *    writes the variable it frees the old BSTR and stores a new one, which you free. A null
+ *    BSTR* is ignored; *var may be null (the empty text).
+ *
+ * The two families share one settings store: a text set wide reads back exactly through the
+ * wide call and in the code page's form through the ANSI one; a text set ANSI reads back byte
+ * for byte through the ANSI call and converted from the code page through the wide one.
+ * KXPICKMULTI and KXNOTICONISE take no text and serve both families.
+ *
+ * .NET hosts: declare the wide exports, with [MarshalAs(UnmanagedType.BStr)] for by-value texts
+ * and for `ref string` variables (KX32DL20.cs in the package holds those declarations). Never
+ * declare the ANSI KXPICKF with UnmanagedType.AnsiBStr by value: the marshaller frees each
+ * by-value BSTR after the call, and the ANSI library has already freed it, so every call would
+ * free each text twice and corrupt the host's heap.
  *
  * Every argument and result is 32 bits wide and every export is __stdcall with an undecorated
  * upper-case name (KXPICKF, not _KXPICKF@52). Link with libKX32DL20.dll.a (MinGW),
@@ -28,10 +55,15 @@
  *   Declare Sub KXPICKINFILE Lib "KX32DL20.DLL" (textVar As String, ByVal setFlag As Long)
  *   Declare Function KXPICKMULTI Lib "KX32DL20.DLL" (ByVal value As Long) As Long
  *
- * Only one picker runs at a time in a process: a KXPICKF call made while another picker is
- * open (from this thread or any other) returns 0 at once and leaves the host's variables
- * alone. HOST-AUTHORS.txt, beside this header in the package, lists what else a host may
- * notice on faults and unusual input, and the lines that build its example host, pick.c.
+ * A BASIC host's String is UTF-16 inside, so it can call the wide exports without any
+ * conversion: KX32DL20.bas declares their texts ByVal As Long, passed StrPtr(s), and their
+ * variables ByVal As Long, passed VarPtr(s) (the address of the String variable, a BSTR*).
+ *
+ * Only one picker runs at a time in a process: a KXPICKF or KXPICKFW call made while another
+ * picker is open (from this thread or any other) returns 0 at once and leaves the host's
+ * variables alone. HOST-AUTHORS.txt, beside this header in the package, lists what else a host
+ * may notice on faults and unusual input, and the lines that build its example hosts, pick.c
+ * and pickw.c.
  */
 #ifndef KX32DL20_H
 #define KX32DL20_H
@@ -88,6 +120,21 @@ void __stdcall KXFILTERCHOICE(BSTR* textVar, int32_t setFlag);
 void __stdcall KXPICKFILTER(BSTR* textVar, int32_t setFlag);
 void __stdcall KXUSEFILTER(BSTR* textVar, int32_t setFlag);
 
+/* The wide twins: the same arguments and behaviour with UTF-16 BSTRs, by-value texts left to
+ * the caller (see the top of this file). KXPICKFW shows and returns every name exactly as the
+ * file system holds it (case kept, never a short name); an entry whose path is longer than
+ * MAX_PATH - 1 (259) UTF-16 units is not listed, since a plain CreateFileW could not open it.
+ * Index files stay bytes: their keys are read in the ANSI code page. */
+int32_t __stdcall KXPICKFW(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
+                           BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel, BSTR filterLabel,
+                           BSTR previewLabel, BSTR nameLabel, int32_t nameMode, BSTR* chosenPath,
+                           BSTR* nameInOut);
+void __stdcall KXPICKINFILEW(BSTR* textVar, int32_t setFlag);
+void __stdcall KXPICKLASTFILEW(BSTR* textVar, int32_t setFlag);
+void __stdcall KXFILTERCHOICEW(BSTR* textVar, int32_t setFlag);
+void __stdcall KXPICKFILTERW(BSTR* textVar, int32_t setFlag);
+void __stdcall KXUSEFILTERW(BSTR* textVar, int32_t setFlag);
+
 /* One-shot requests for the next picker: multi-select, and natural-size preview. A call finds
  * a pending request, clears it and returns -1; otherwise it stores value (non-zero = request)
  * and returns 0. */
@@ -104,11 +151,14 @@ BOOL __stdcall LIBMAIN(HINSTANCE instance, DWORD reason, LPVOID reserved);
 } /* extern "C" */
 
 #include <string>
+#include <utility>
 
 /* C++ helpers for hosts. */
 namespace kx32dl20 {
 
-/* A BSTR holding the bytes of text; pass it by value (the library frees it). */
+/* ANSI exports. */
+
+/* A BSTR holding the bytes of text; pass it by value to an ANSI export (the library frees it). */
 inline BSTR text(const std::string& text) {
     return SysAllocStringByteLen(text.data(), static_cast<UINT>(text.size()));
 }
@@ -130,7 +180,63 @@ struct Variable {
     std::string str() const { return bytes(value); }
 };
 
+/* Wide exports. */
+
+/* An owning UTF-16 BSTR for a by-value text of a wide export. The wide exports never free such
+ * a text, so it is freed here, when the temporary goes at the end of the call's statement:
+ *   KXPICKFW(owner, wtext(L"C:\\DATA\\*.TXT"), wtext(L"Open"), ...); */
+class wtext {
+public:
+    explicit wtext(const std::wstring& text)
+        : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+    explicit wtext(const wchar_t* text) : value_(text ? SysAllocString(text) : nullptr) {}
+    ~wtext() { SysFreeString(value_); }
+    wtext(wtext&& other) noexcept : value_(other.value_) { other.value_ = nullptr; }
+    wtext& operator=(wtext&& other) noexcept {
+        std::swap(value_, other.value_);
+        return *this;
+    }
+    wtext(const wtext&) = delete;
+    wtext& operator=(const wtext&) = delete;
+    operator BSTR() const { return value_; }
+
+private:
+    BSTR value_;
+};
+
+/* The UTF-16 text a wide host variable holds, embedded zeros included. */
+inline std::wstring wide(BSTR value) {
+    return value ? std::wstring(value, SysStringLen(value)) : std::wstring();
+}
+
+/* Owns a wide host string variable: pass &var.value, read var.str(). */
+struct WideVariable {
+    BSTR value = nullptr;
+    WideVariable() = default;
+    explicit WideVariable(const std::wstring& initial)
+        : value(SysAllocStringLen(initial.data(), static_cast<UINT>(initial.size()))) {}
+    ~WideVariable() { SysFreeString(value); }
+    WideVariable(const WideVariable&) = delete;
+    WideVariable& operator=(const WideVariable&) = delete;
+    std::wstring str() const { return wide(value); }
+};
+
 }  // namespace kx32dl20
+
+#if __cplusplus >= 201703L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201703L)
+#include <type_traits>
+
+namespace kx32dl20 {
+template <class... Arguments>
+inline constexpr bool anyWtext =
+    (std::is_same_v<std::remove_cv_t<std::remove_reference_t<Arguments>>, wtext> || ...);
+}  // namespace kx32dl20
+
+/* A wtext handed to the ANSI KXPICKF would be freed twice (by the library, then by wtext): such
+ * a call does not compile. */
+template <class... Arguments, std::enable_if_t<kx32dl20::anyWtext<Arguments...>, int> = 0>
+int32_t KXPICKF(Arguments&&...) = delete;
+#endif
 #endif
 
 #endif /* KX32DL20_H */

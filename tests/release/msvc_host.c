@@ -4,7 +4,8 @@
  * the calls check that arguments and results pass intact through the import thunks.
  *
  * With no runtime there is no SysAllocStringByteLen: the texts this host hands over are laid
- * out as BSTRs in its own memory (a 32-bit byte length before the bytes, two zero bytes after).
+ * out as BSTRs in its own memory (a 32-bit byte length before the bytes, two zero bytes after;
+ * the wide ones hold UTF-16 units).
  * It passes them only to set calls, which read a variable and never free it; what the library
  * writes back is its own BSTR.
  *
@@ -22,6 +23,13 @@ typedef struct {
 static FixedText inFile = FIXED_TEXT("C:\\K\0.IDX");
 static FixedText useFilter = FIXED_TEXT(".GIF.BMP");
 
+typedef struct {
+    DWORD length;
+    WCHAR units[16];
+} FixedWideText;
+
+static FixedWideText lastFile = {8 * sizeof(WCHAR), L"C:\\W\0.KXI"};
+
 /* The byte length a BSTR carries before its bytes. */
 static DWORD byteLength(BSTR text) { return text ? ((const DWORD*)text)[-1] : 0; }
 
@@ -33,12 +41,22 @@ static int sameBytes(BSTR text, const char* bytes, DWORD length) {
     return 1;
 }
 
-/* Addresses of all twelve imports: read through a volatile so none is optimised away. */
+static int sameUnits(BSTR text, const WCHAR* units, DWORD count) {
+    DWORD i;
+    if (!text || byteLength(text) != count * sizeof(WCHAR)) return 0;
+    for (i = 0; i < count; ++i)
+        if (text[i] != units[i]) return 0;
+    return 1;
+}
+
+/* Addresses of all eighteen imports: read through a volatile so none is optimised away. */
 static const void* volatile imports[] = {
-    (const void*)KXPICKF,        (const void*)KXPICKINFILE,    (const void*)KXPICKLASTFILE,
-    (const void*)KXFILTERCHOICE, (const void*)KXPICKFILTER,    (const void*)KXUSEFILTER,
-    (const void*)KXPICKMULTI,    (const void*)KXNOTICONISE,    (const void*)KXGETDIRLIST,
-    (const void*)PICPROC,        (const void*)DLDIALOGMESSAGE, (const void*)LIBMAIN,
+    (const void*)KXPICKF,         (const void*)KXPICKINFILE,    (const void*)KXPICKLASTFILE,
+    (const void*)KXFILTERCHOICE,  (const void*)KXPICKFILTER,    (const void*)KXUSEFILTER,
+    (const void*)KXPICKFW,        (const void*)KXPICKINFILEW,   (const void*)KXPICKLASTFILEW,
+    (const void*)KXFILTERCHOICEW, (const void*)KXPICKFILTERW,   (const void*)KXUSEFILTERW,
+    (const void*)KXPICKMULTI,     (const void*)KXNOTICONISE,    (const void*)KXGETDIRLIST,
+    (const void*)PICPROC,         (const void*)DLDIALOGMESSAGE, (const void*)LIBMAIN,
 };
 
 int __stdcall hostEntry(void) {
@@ -72,5 +90,17 @@ int __stdcall hostEntry(void) {
     variable = 0;
     KXPICKFILTER(&variable, 0);
     if (!variable || byteLength(variable) != 0) return 9;
+
+    /* A wide setting: its text kept whole through the wide thunk, and shared with the ANSI
+     * call (plain ASCII reads back as the same bytes in any code page). */
+    variable = lastFile.units;
+    KXPICKLASTFILEW(&variable, -1);
+    if (variable != lastFile.units) return 10;
+    variable = 0;
+    KXPICKLASTFILEW(&variable, 0);
+    if (!sameUnits(variable, L"C:\\W\0.KXI", 8)) return 11;
+    variable = 0;
+    KXPICKLASTFILE(&variable, 0);
+    if (!sameBytes(variable, "C:\\W\0.KXI", 8)) return 12;
     return 0;
 }

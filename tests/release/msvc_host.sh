@@ -22,9 +22,11 @@ build)
 run)
     host=$2 wine_run=$3
     # The .lib maps each decorated symbol to the plain name the DLL exports.
-    imports=$(llvm-readobj --coff-imports "$host" | sed -n 's/^ *Symbol: \([A-Z]*\) .*/\1/p' | sort)
-    expected=$(printf '%s\n' DLDIALOGMESSAGE KXFILTERCHOICE KXGETDIRLIST KXNOTICONISE KXPICKF \
-        KXPICKFILTER KXPICKINFILE KXPICKLASTFILE KXPICKMULTI KXUSEFILTER LIBMAIN PICPROC)
+    imports=$(llvm-readobj --coff-imports "$host" | sed -n 's/^ *Symbol: \([A-Z]*\) .*/\1/p' | LC_ALL=C sort)
+    expected=$(printf '%s\n' DLDIALOGMESSAGE KXFILTERCHOICE KXFILTERCHOICEW KXGETDIRLIST \
+        KXNOTICONISE KXPICKF KXPICKFILTER KXPICKFILTERW KXPICKFW KXPICKINFILE KXPICKINFILEW \
+        KXPICKLASTFILE KXPICKLASTFILEW KXPICKMULTI KXUSEFILTER KXUSEFILTERW LIBMAIN PICPROC |
+        LC_ALL=C sort)
     if [ "$imports" != "$expected" ]; then
         echo "msvc_host: the host imports" $imports "instead of" $expected >&2
         exit 1
@@ -37,7 +39,7 @@ run)
         echo "msvc_host: check $rc of msvc_host.c failed" >&2
         exit 1
     fi
-    echo "msvc_host: 12 imports resolved, every call passed its arguments intact"
+    echo "msvc_host: 18 imports resolved, every call passed its arguments intact"
     ;;
 *)
     echo "usage: msvc_host.sh build INCLUDE_DIR IMPORT_LIB OUT.exe | run HOST.exe WINE_RUN" >&2

@@ -3,7 +3,8 @@
 # Packs the release tree as tools/package does, unpacks the zip into an empty folder and uses
 # it as a host author would: the sums hold, the files are the release tree's, a C host built
 # from the zip's header and MinGW import library alone steers one picker against the zip's DLL
-# under Wine, a Microsoft-ABI host links against the zip's KX32DL20.lib, and both tools run.
+# under Wine, a Microsoft-ABI host links against the zip's KX32DL20.lib, both examples build and
+# run as HOST-AUTHORS.txt says, the .NET declarations compile, and both tools run.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -22,9 +23,9 @@ zip=$work/dist/KX32DL20-$version.zip
 mkdir "$work/empty"
 unzip -q "$zip" -d "$work/empty"
 package=$work/empty/KX32DL20-$version
-expected=$(printf '%s\n' CHANGES.md HOST-AUTHORS.txt KX32DL20.bas KX32DL20.def KX32DL20.dll \
-    KX32DL20.lib LICENCE SHA256SUMS kx32dl20.h kxindex.exe kxpick.exe libKX32DL20.dll.a pick.c |
-    LC_ALL=C sort)
+expected=$(printf '%s\n' CHANGES.md HOST-AUTHORS.txt KX32DL20.bas KX32DL20.cs KX32DL20.def \
+    KX32DL20.dll KX32DL20.lib LICENCE SHA256SUMS kx32dl20.h kxindex.exe kxpick.exe \
+    libKX32DL20.dll.a pick.c pickw.c | LC_ALL=C sort)
 [ "$(ls -A "$work/empty")" = "KX32DL20-$version" ] || fail "the zip's top level: $(ls -A "$work/empty")"
 [ "$(ls -A "$package" | LC_ALL=C sort)" = "$expected" ] || fail "the zip holds $(ls -A "$package")"
 
@@ -60,6 +61,7 @@ lines kxindex.exe main | grep -q '^Line [0-9]* of "./tools/kxindex/' ||
 rm "$package/"*.debug
 
 grep -q '^## For host authors' "$package/HOST-AUTHORS.txt" || fail "HOST-AUTHORS.txt lacks its sections"
+grep -q 'KXPICKFW' "$package/HOST-AUTHORS.txt" || fail "HOST-AUTHORS.txt does not name the wide picker"
 # What a host author reads points to nothing the zip does not hold.
 ! grep -n 'README' "$package/HOST-AUTHORS.txt" "$package/kx32dl20.h" "$package/KX32DL20.bas" ||
     fail "the package's texts point to a README it does not hold"
@@ -92,9 +94,19 @@ library=$(sed -n 's/^library=//p' <<<"$result")
     fail "the Microsoft-ABI host does not link against the zip's KX32DL20.lib"
 "$here/msvc_host.sh" run "$package/msvc_host.exe" "$wine_run" || fail "the Microsoft-ABI host failed"
 
-# The example host, built from the zip alone with each pair of build lines HOST-AUTHORS.txt
-# gives, exactly as written there, in the unpacked folder; then run as a user runs it, on the
-# current folder (no argument) and on a folder and pattern.
+# The .NET declarations of the zip compile as a library.
+mcs -nologo -target:library -warnaserror+ "-out:$work/KX32DL20.Interop.dll" "$package/KX32DL20.cs" ||
+    fail "the zip's KX32DL20.cs does not compile"
+
+# A folder holding a name outside the code page, for the wide example.
+wide_files=$work/wide
+mkdir "$wide_files"
+printf 'beetle contents\r\n' >"$wide_files/Жук.txt"
+
+# The example hosts, built from the zip alone with each set of build lines HOST-AUTHORS.txt
+# gives, exactly as written there, in the unpacked folder; then run as a user runs them: pick.exe
+# on the current folder (no argument) and on a folder and pattern, pickw.exe on a folder whose
+# file's name the code page cannot carry, printing its path as UTF-8.
 i686-w64-mingw32-gcc-posix -std=c11 -O1 -Wall -Wextra -Werror "$here/steer_pick.c" \
     -o "$work/steer_pick.exe" || fail "the steering helper does not build"
 build_lines() { sed -n '/^## Building a host from the package/,/^## /p' "$package/HOST-AUTHORS.txt" |
@@ -105,10 +117,11 @@ for way in gcc clang; do
     clang) lines=$(build_lines 'clang|lld-link') ;;
     esac
     [ -n "$lines" ] || fail "HOST-AUTHORS.txt gives no $way build lines"
-    rm -f "$package/pick.exe" "$package/pick.obj"
+    rm -f "$package/"pick*.exe "$package/"pick*.obj
     (cd "$package" && while IFS= read -r line; do eval "$line"; done <<<"$lines") ||
-        fail "pick.c does not build with the $way lines of HOST-AUTHORS.txt: $lines"
+        fail "the examples do not build with the $way lines of HOST-AUTHORS.txt: $lines"
     [ -f "$package/pick.exe" ] || fail "the $way lines make no pick.exe"
+    [ -f "$package/pickw.exe" ] || fail "the $way lines make no pickw.exe"
     for argument in "" "$windows_files\\*.TXT"; do
         set +e
         result=$(cd "$files" && "$wine_run" "$work/steer_pick.exe" 1 "$package/pick.exe" \
@@ -122,7 +135,17 @@ for way in gcc clang; do
         unix=$(printf '%s' "${path#Z:}" | tr '\\' /)
         [ "$(tr -d '\r' <"$unix")" = "beta contents" ] || fail "pick.exe's path does not open beta.txt"
     done
-    rm -f "$package/pick.exe" "$package/pick.obj"
+    set +e
+    result=$(cd "$wide_files" && "$wine_run" "$work/steer_pick.exe" 0 "$package/pickw.exe" |
+        tr -d '\r')
+    status=$?
+    set -e
+    [ "$status" -eq 2 ] || fail "pickw.exe ($way) exited $status: $result"
+    path=$(sed -n 's/^path=//p' <<<"$result")
+    [ "${path##*\\}" = "Жук.txt" ] || fail "pickw.exe ($way) printed the path $path"
+    unix=$(printf '%s' "${path#Z:}" | tr '\\' /)
+    [ "$(tr -d '\r' <"$unix")" = "beetle contents" ] || fail "pickw.exe's path does not open Жук.txt"
+    rm -f "$package/"pick*.exe "$package/"pick*.obj
 done
 
 # The two tools of the zip run.

@@ -1,13 +1,13 @@
 // KX32DL20.bas against the library itself: one Declare for every export of the loaded DLL and
 // of the .def file, each with as many 32-bit arguments as its stdcall name says and passing
-// each argument as the header's prototype does (a BSTR by value, a BSTR* by reference, every
-// other argument as a Long by value), under the header's names.
+// each argument as the header's prototype does, under the header's names: for an ANSI export a
+// BSTR by value as a String, a BSTR* as a String by reference; for a wide export both as a Long
+// by value, which the calls in the file fill with StrPtr(s) and VarPtr(s); every other argument
+// as a Long by value.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,14 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "declarations.h"
+
 namespace {
 
-std::string readText(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using kxdecl::join;
+using kxdecl::Prototype;
+using kxdecl::upper;
 
 struct Parameter {
     bool byValue = false;
@@ -36,11 +35,6 @@ struct Declaration {
     std::vector<Parameter> parameters;
     std::string result;
 };
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The logical lines of BASIC source: comments dropped, "_" continuations joined.
 std::vector<std::string> basicLines(const std::string& source) {
@@ -107,70 +101,99 @@ std::map<std::string, Declaration> parseBasic(const std::string& source,
     return declarations;
 }
 
-struct Prototype {
-    std::string result;
-    std::vector<std::pair<std::string, std::string>> parameters;  // type, name
-};
-
-std::map<std::string, Prototype> parseHeader(std::string header) {
-    header = std::regex_replace(header, std::regex(R"(/\*[\s\S]*?\*/)"), " ");
-    static const std::regex prototype(R"((\w+)\s+__stdcall\s+(\w+)\s*\(([^)]*)\)\s*;)");
-    static const std::regex parameter(R"(^\s*([\w\s]*?\w)\s*(\*?)\s*(\w+)\s*$)");
-    std::map<std::string, Prototype> prototypes;
-    for (std::sregex_iterator it(header.begin(), header.end(), prototype), end; it != end; ++it) {
-        Prototype p;
-        p.result = (*it)[1].str();
-        std::istringstream list((*it)[3].str());
-        std::string item;
-        while (std::getline(list, item, ',')) {
-            std::smatch m;
-            if (std::regex_match(item, m, parameter))
-                p.parameters.emplace_back(m[1].str() + m[2].str(), m[3].str());
-            else
-                p.parameters.emplace_back("?", item);
+// The statements of a logical line (split at ":" outside quotes).
+std::vector<std::string> statements(const std::string& line) {
+    std::vector<std::string> parts;
+    std::string part;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') quoted = !quoted;
+        if (c == ':' && !quoted) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
         }
-        prototypes[(*it)[2].str()] = p;
     }
-    return prototypes;
+    parts.push_back(part);
+    return parts;
 }
 
-// Stdcall names of the .def file with their argument bytes (KXPICKF@52).
-std::map<std::string, int> parseDef(const std::string& def) {
-    std::map<std::string, int> exports;
-    static const std::regex entry(R"(^\s+(\w+)@(\d+)\s*$)");
-    std::istringstream input(def);
-    std::string line;
-    while (std::getline(input, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::smatch m;
-        if (std::regex_match(line, m, entry)) exports[m[1].str()] = std::stoi(m[2].str());
-    }
-    return exports;
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-// The names in the export table of a loaded module.
-std::set<std::string> exportedNames(HMODULE module) {
-    const auto* base = reinterpret_cast<const BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& where =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    std::set<std::string> names;
-    if (where.VirtualAddress == 0) return names;
-    const auto* exports =
-        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + where.VirtualAddress);
-    const auto* nameRvas = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
-    for (DWORD i = 0; i < exports->NumberOfNames; ++i)
-        names.insert(reinterpret_cast<const char*>(base + nameRvas[i]));
-    return names;
+// Every call of a declared export outside the Declare lines: a wide export's texts must be
+// passed StrPtr(s) and its variables VarPtr(s); nothing else may be passed either way (an ANSI
+// export given a pointer would read it as a string). Returns the number of wide calls read.
+int checkCalls(const std::string& basic, const std::map<std::string, Declaration>& declared,
+               const std::map<std::string, Prototype>& prototypes,
+               std::vector<std::string>& problems) {
+    static const std::regex strPtr(R"(^StrPtr\s*\(\s*\w+\s*\)$)", std::regex::icase);
+    static const std::regex varPtr(R"(^VarPtr\s*\(\s*\w+\s*\)$)", std::regex::icase);
+    static const std::regex pointer(R"(\b(StrPtr|VarPtr)\s*\()", std::regex::icase);
+    int wideCalls = 0;
+    for (const std::string& line : basicLines(basic)) {
+        if (std::regex_search(line, std::regex(R"(^\s*(?:\w+\s+)?Declare\s)", std::regex::icase)))
+            continue;
+        for (const std::string& statement : statements(line)) {
+            for (const auto& [name, d] : declared) {
+                const std::regex called("\\b" + name + "\\b\\s*(\\(?)");
+                std::smatch m;
+                if (!std::regex_search(statement, m, called)) continue;
+                const auto proto = prototypes.find(name);
+                if (proto == prototypes.end()) continue;
+                std::string list;
+                const std::size_t after = static_cast<std::size_t>(m.position(0) + m.length(0));
+                if (m[1].length()) {
+                    int depth = 1;
+                    std::size_t i = after;
+                    for (; i < statement.size() && depth > 0; ++i) {
+                        if (statement[i] == '(') ++depth;
+                        if (statement[i] == ')') --depth;
+                    }
+                    list = statement.substr(after, i - after - 1);
+                } else {
+                    list = statement.substr(after);
+                }
+                const std::vector<std::string> arguments = kxdecl::splitTopLevel(list);
+                const bool wide = kxdecl::isWide(name, proto->second);
+                wideCalls += wide;
+                const std::string where = name + " call: ";
+                if (arguments.size() != proto->second.parameters.size()) {
+                    problems.push_back(where + std::to_string(arguments.size()) +
+                                       " arguments for " +
+                                       std::to_string(proto->second.parameters.size()));
+                    continue;
+                }
+                for (std::size_t i = 0; i < arguments.size(); ++i) {
+                    const std::string argument = trimmed(arguments[i]);
+                    const std::string& type = proto->second.parameters[i].first;
+                    const std::string& parameter = proto->second.parameters[i].second;
+                    if (wide && type == "BSTR" && !std::regex_match(argument, strPtr))
+                        problems.push_back(where + parameter + " given " + argument +
+                                           ", not StrPtr(s)");
+                    else if (wide && type == "BSTR*" && !std::regex_match(argument, varPtr))
+                        problems.push_back(where + parameter + " given " + argument +
+                                           ", not VarPtr(s)");
+                    else if ((!wide || (type != "BSTR" && type != "BSTR*")) &&
+                             std::regex_search(argument, pointer))
+                        problems.push_back(where + parameter + " given a pointer: " + argument);
+                }
+            }
+        }
+    }
+    return wideCalls;
 }
 
 std::vector<std::string> compare(const std::string& basic, const std::string& def,
                                  const std::string& header, const std::set<std::string>& dll) {
     std::vector<std::string> problems;
     const std::map<std::string, Declaration> declared = parseBasic(basic, problems);
-    const std::map<std::string, int> stdcall = parseDef(def);
-    const std::map<std::string, Prototype> prototypes = parseHeader(header);
+    const std::map<std::string, int> stdcall = kxdecl::parseDef(def);
+    const std::map<std::string, Prototype> prototypes = kxdecl::parseHeader(header);
     if (stdcall.empty()) problems.push_back("no exports read from the .def file");
 
     for (const std::string& name : dll)
@@ -201,14 +224,16 @@ std::vector<std::string> compare(const std::string& basic, const std::string& de
             problems.push_back(name + ": argument count differs from the header's");
             continue;
         }
+        const bool wide = kxdecl::isWide(name, proto->second);
         for (std::size_t i = 0; i < d.parameters.size(); ++i) {
             const auto& [type, headerName] = proto->second.parameters[i];
             const Parameter& p = d.parameters[i];
             const std::string where = name + " argument " + std::to_string(i + 1) + " ";
             if (p.name != headerName)
                 problems.push_back(where + p.name + ": the header calls it " + headerName);
-            const bool text = type == "BSTR" || type == "BSTR*";
-            const bool byValue = type != "BSTR*";
+            // A wide export's texts are addresses (StrPtr, VarPtr), passed as they are.
+            const bool text = !wide && (type == "BSTR" || type == "BSTR*");
+            const bool byValue = wide || type != "BSTR*";
             if (upper(p.type) != (text ? "STRING" : "LONG"))
                 problems.push_back(where + p.name + " As " + p.type + " for " + type);
             if (p.byValue != byValue)
@@ -216,29 +241,25 @@ std::vector<std::string> compare(const std::string& basic, const std::string& de
                                    (byValue ? " must be ByVal" : " must be ByRef"));
         }
     }
+    if (checkCalls(basic, declared, prototypes, problems) == 0)
+        problems.push_back("no example calls a wide export");
     return problems;
-}
-
-std::string join(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
 }
 
 class BasicDeclarations : public ::testing::Test {
 protected:
     void SetUp() override {
-        basic_ = readText(KX_BAS_FILE);
-        def_ = readText(KX_DEF_FILE);
-        header_ = readText(KX_HEADER_FILE);
+        basic_ = kxdecl::readText(KX_BAS_FILE);
+        def_ = kxdecl::readText(KX_DEF_FILE);
+        header_ = kxdecl::readText(KX_HEADER_FILE);
         ASSERT_FALSE(basic_.empty()) << KX_BAS_FILE;
         ASSERT_FALSE(def_.empty()) << KX_DEF_FILE;
         ASSERT_FALSE(header_.empty()) << KX_HEADER_FILE;
         HMODULE module = LoadLibraryA("KX32DL20.dll");
         ASSERT_NE(module, nullptr);
-        exports_ = exportedNames(module);
+        exports_ = kxdecl::exportedNames(module);
         FreeLibrary(module);
-        ASSERT_EQ(exports_.size(), 12u);
+        ASSERT_FALSE(exports_.empty());
     }
 
     std::string basic_, def_, header_;
@@ -275,6 +296,28 @@ TEST_F(BasicDeclarations, SlipsAreFound) {
          "KXPICKF argument 3 title As Long for BSTR"},
         {"another library", "PICPROC Lib \"KX32DL20.DLL\"", "PICPROC Lib \"KX32DL21.DLL\"",
          "PICPROC: Lib \"KX32DL21.DLL\""},
+        {"a wide text as a String", "ByVal startSpec As Long, ByVal title As Long",
+         "ByVal startSpec As String, ByVal title As Long",
+         "KXPICKFW argument 2 startSpec As String for BSTR"},
+        {"a wide variable by reference", "(ByVal textVar As Long, ByVal setFlag As Long)",
+         "(textVar As Long, ByVal setFlag As Long)",
+         "KXPICKINFILEW argument 1 textVar must be ByVal"},
+        {"a missing wide export", "Declare Sub KXUSEFILTERW", "Declare Sub KXUSEFILTERX",
+         "KXUSEFILTERW: exported but not declared"},
+        {"a wide text passed as a String", "StrPtr(spec), StrPtr(title)", "spec, StrPtr(title)",
+         "KXPICKFW call: startSpec given spec, not StrPtr(s)"},
+        {"a wide variable passed StrPtr", "VarPtr(path), VarPtr(typedName)",
+         "StrPtr(path), VarPtr(typedName)",
+         "KXPICKFW call: chosenPath given StrPtr(path), not VarPtr(s)"},
+        {"a wide text passed VarPtr", "StrPtr(none), 0, VarPtr(path)",
+         "VarPtr(none), 0, VarPtr(path)",
+         "KXPICKFW call: nameLabel given VarPtr(none), not StrPtr(s)"},
+        {"a wide setting passed its String", "KXPICKFILTERW VarPtr(skip), -1",
+         "KXPICKFILTERW skip, -1", "KXPICKFILTERW call: textVar given skip, not VarPtr(s)"},
+        {"a wide call an argument short", "StrPtr(none), 0, VarPtr(path), VarPtr(typedName))",
+         "StrPtr(none), 0, VarPtr(path))", "KXPICKFW call: 12 arguments for 13"},
+        {"an ANSI call given a pointer", "KXPICKFILTER skip, -1", "KXPICKFILTER VarPtr(skip), -1",
+         "KXPICKFILTER call: textVar given a pointer: VarPtr(skip)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
