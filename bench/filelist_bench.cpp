@@ -25,11 +25,6 @@
 #include "core/session.h"
 #include "kx32dl20.h"
 
-extern "C" int32_t __stdcall KXPICKFW(HWND owner, BSTR startSpec, BSTR title, BSTR filterList,
-                                      BSTR buttonCaptions, BSTR fileLabel, BSTR folderLabel,
-                                      BSTR filterLabel, BSTR previewLabel, BSTR nameLabel,
-                                      int32_t nameMode, BSTR* chosenPath, BSTR* nameInOut);
-
 namespace {
 
 using namespace benchkit;
