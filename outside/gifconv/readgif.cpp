@@ -1,6 +1,7 @@
 // First frame of a GIF as a block of R, G, B pixels.
 #include <algorithm>
 #include <exception>
+#include <string>
 #include <utility>
 #include "gifconv.h"
 #include "imaging/decode.h"
@@ -47,7 +48,7 @@ struct OpenedGif {
     UINT width = 0, height = 0;
 };
 
-bool openGif(const char* gifPath, OpenedGif& gif) {
+bool openGif(const wchar_t* gifPath, OpenedGif& gif) {
     kx::wic::CheckedFile checked;
     if (!kx::wic::checkPictureFile(gifPath, checked) ||
         checked.header.format != kx::ImageFormat::Gif) {
@@ -74,7 +75,7 @@ HGLOBAL copyToBlock(IWICImagingFactory* factory, IWICBitmapSource* source, UINT 
     return block.release();
 }
 
-HGLOBAL readFirstFrame(const char* gifPath, std::int32_t& width, std::int32_t& height) {
+HGLOBAL readFirstFrame(const wchar_t* gifPath, std::int32_t& width, std::int32_t& height) {
     kx::ComApartment apartment;
     if (!apartment.usable()) return nullptr;
     OpenedGif gif;
@@ -135,8 +136,8 @@ struct View {
     std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
 };
 
-HGLOBAL readView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight, bool natural,
-                 View& view) {
+HGLOBAL readView(const wchar_t* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
+                 bool natural, View& view) {
     if (boxWidth <= 0 || boxHeight <= 0) return nullptr;
     kx::ComApartment apartment;
     if (!apartment.usable()) return nullptr;
@@ -164,7 +165,7 @@ HGLOBAL readView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHei
 
 }  // namespace
 
-HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int32_t* height,
+HGLOBAL ImgDLLReadRGBFromGIF(const wchar_t* gifPath, std::int32_t* width, std::int32_t* height,
                              std::int32_t* options) {
     if (options) *options = 0;
     try {
@@ -179,9 +180,10 @@ HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int3
     }
 }
 
-HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
-                                 std::int32_t natural, std::int32_t* width, std::int32_t* height,
-                                 std::int32_t* pictureWidth, std::int32_t* pictureHeight) {
+HGLOBAL ImgDLLReadRGBFromGIFView(const wchar_t* gifPath, std::int32_t boxWidth,
+                                 std::int32_t boxHeight, std::int32_t natural, std::int32_t* width,
+                                 std::int32_t* height, std::int32_t* pictureWidth,
+                                 std::int32_t* pictureHeight) {
     try {
         View view;
         HGLOBAL memory = readView(gifPath, boxWidth, boxHeight, natural != 0, view);
@@ -191,6 +193,30 @@ HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std
         if (pictureWidth) *pictureWidth = view.pictureWidth;
         if (pictureHeight) *pictureHeight = view.pictureHeight;
         return memory;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+// The ANSI forms: the path converted once, then the UTF-16 call.
+HGLOBAL ImgDLLReadRGBFromGIF(const char* gifPath, std::int32_t* width, std::int32_t* height,
+                             std::int32_t* options) {
+    if (options) *options = 0;
+    try {
+        const std::wstring wide = kx::wic::widePath(gifPath);
+        return ImgDLLReadRGBFromGIF(kx::wic::pathOrNull(wide), width, height, options);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+HGLOBAL ImgDLLReadRGBFromGIFView(const char* gifPath, std::int32_t boxWidth, std::int32_t boxHeight,
+                                 std::int32_t natural, std::int32_t* width, std::int32_t* height,
+                                 std::int32_t* pictureWidth, std::int32_t* pictureHeight) {
+    try {
+        const std::wstring wide = kx::wic::widePath(gifPath);
+        return ImgDLLReadRGBFromGIFView(kx::wic::pathOrNull(wide), boxWidth, boxHeight, natural,
+                                        width, height, pictureWidth, pictureHeight);
     } catch (const std::exception&) {
         return nullptr;
     }

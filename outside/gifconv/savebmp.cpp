@@ -15,18 +15,18 @@ constexpr UINT kStripRows = 64;
 // A uniquely named file next to the target; deleted unless it was moved into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& folder) {
-        char name[MAX_PATH] = {};
-        if (GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "kxg", 0, name)) path_ = name;
+    explicit TemporaryFile(const std::wstring& folder) {
+        wchar_t name[MAX_PATH] = {};
+        if (GetTempFileNameW(folder.empty() ? L"." : folder.c_str(), L"kxg", 0, name)) path_ = name;
     }
     ~TemporaryFile() {
-        if (!path_.empty()) DeleteFileA(path_.c_str());
+        if (!path_.empty()) DeleteFileW(path_.c_str());
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-    bool moveTo(const char* target) {
-        if (path_.empty() || !MoveFileExA(path_.c_str(), target, MOVEFILE_REPLACE_EXISTING)) {
+    const std::wstring& path() const { return path_; }
+    bool moveTo(const wchar_t* target) {
+        if (path_.empty() || !MoveFileExW(path_.c_str(), target, MOVEFILE_REPLACE_EXISTING)) {
             return false;
         }
         path_.clear();
@@ -34,28 +34,27 @@ public:
     }
 
 private:
-    std::string path_;
+    std::wstring path_;
 };
 
-std::string folderOf(const char* path) {
-    const std::string text(path);
-    const auto slash = text.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+std::wstring folderOf(const wchar_t* path) {
+    const std::wstring text(path);
+    const auto slash = text.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : text.substr(0, slash + 1);
 }
 
-bool encodeBmp(const std::string& file, const BYTE* pixels, UINT width, UINT height) {
+bool encodeBmp(const std::wstring& file, const BYTE* pixels, UINT width, UINT height) {
     kx::ComApartment apartment;
     if (!apartment.usable()) return false;
     auto factory = kx::wic::createFactory();
-    const std::wstring wide = kx::wic::widePath(file.c_str());
-    if (!factory || wide.empty()) return false;
+    if (!factory) return false;
 
     kx::ComPtr<IWICStream> stream;
     kx::ComPtr<IWICBitmapEncoder> encoder;
     kx::ComPtr<IWICBitmapFrameEncode> frame;
     kx::ComPtr<IPropertyBag2> options;
     if (FAILED(factory->CreateStream(stream.put())) ||
-        FAILED(stream->InitializeFromFilename(wide.c_str(), GENERIC_WRITE)) ||
+        FAILED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) ||
         FAILED(factory->CreateEncoder(GUID_ContainerFormatBmp, nullptr, encoder.put())) ||
         FAILED(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache)) ||
         FAILED(encoder->CreateNewFrame(frame.put(), options.put())) ||
@@ -87,7 +86,7 @@ bool encodeBmp(const std::string& file, const BYTE* pixels, UINT width, UINT hei
 
 }  // namespace
 
-int ImgDLLSaveRGBToBMP(const char* bmpPath, const void* pixels, std::int32_t width,
+int ImgDLLSaveRGBToBMP(const wchar_t* bmpPath, const void* pixels, std::int32_t width,
                        std::int32_t height) {
     if (!bmpPath || !*bmpPath || !pixels || width <= 0 || height <= 0 ||
         !kx::pictureSizeAllowed(std::uint32_t(width), std::uint32_t(height))) {
@@ -101,6 +100,17 @@ int ImgDLLSaveRGBToBMP(const char* bmpPath, const void* pixels, std::int32_t wid
             return 0;
         }
         return temporary.moveTo(bmpPath) ? 1 : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+// The ANSI form: the path converted once, then the UTF-16 call.
+int ImgDLLSaveRGBToBMP(const char* bmpPath, const void* pixels, std::int32_t width,
+                       std::int32_t height) {
+    try {
+        const std::wstring wide = kx::wic::widePath(bmpPath);
+        return ImgDLLSaveRGBToBMP(kx::wic::pathOrNull(wide), pixels, width, height);
     } catch (const std::exception&) {
         return 0;
     }

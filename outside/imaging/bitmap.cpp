@@ -3,6 +3,7 @@
 #include "decode.h"
 #include "imaging.h"
 #include "placement.h"
+#include "wic.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void adopt(PXBITMAP& bitmap, DecodedPicture& picture) {
 
 }  // namespace
 
-int PX_FileInfo(const char* path, PXFILEINFO* info, int /*flags*/, const PXSTOP* stop) {
+int PX_FileInfo(const wchar_t* path, PXFILEINFO* info, int /*flags*/, const PXSTOP* stop) {
     if (!info) return 0;
     try {
         const StopCheck check = stopCheck(stop);
@@ -66,7 +67,7 @@ int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel) {
     return 1;
 }
 
-int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
+int PX_LoadBitmap(const wchar_t* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
                   const PXSTOP* stop) {
     // Pictures are held as 24-bit B, G, R whatever the file's depth: 0 asks for the file's
     // own depth, which the display path shows the same way.
@@ -118,17 +119,59 @@ int loadInto(PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth, int boxHeight, co
 
 }  // namespace
 
-int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+int PX_LoadBitmapFitted(const wchar_t* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                         int boxHeight, const PXSTOP* stop) {
     const StopCheck check = stopCheck(stop);
     return loadInto(info, bitmap, boxWidth, boxHeight, check,
                     [&] { return kx::imaging::decodePicture(path, boxWidth, boxHeight, &check); });
 }
 
-int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+int PX_LoadThumbnail(const wchar_t* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                      int boxHeight) {
     return loadInto(info, bitmap, boxWidth, boxHeight, StopCheck(),
                     [&] { return kx::imaging::decodeThumbnail(path); });
+}
+
+// The ANSI forms: the path converted once, then the UTF-16 call. Converting throws only when
+// memory runs out, which no call lets out.
+namespace {
+
+template <class Call>
+int withWidePath(const char* path, Call&& call) {
+    try {
+        const std::wstring wide = kx::wic::widePath(path);
+        return call(kx::wic::pathOrNull(wide));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+int PX_FileInfo(const char* path, PXFILEINFO* info, int flags, const PXSTOP* stop) {
+    return withWidePath(path,
+                        [&](const wchar_t* wide) { return PX_FileInfo(wide, info, flags, stop); });
+}
+
+int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
+                  const PXSTOP* stop) {
+    return withWidePath(path, [&](const wchar_t* wide) {
+        return PX_LoadBitmap(wide, bitmap, bitsPerPixel, colourOrder, stop);
+    });
+}
+
+int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                        int boxHeight, const PXSTOP* stop) {
+    return withWidePath(path, [&](const wchar_t* wide) {
+        return PX_LoadBitmapFitted(wide, info, bitmap, boxWidth, boxHeight, stop);
+    });
+}
+
+int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                     int boxHeight) {
+    return withWidePath(path, [&](const wchar_t* wide) {
+        return PX_LoadThumbnail(wide, info, bitmap, boxWidth, boxHeight);
+    });
 }
 
 int PX_LoadBitmapFromRGB(const void* pixels, int width, int height, PXBITMAP* bitmap) {

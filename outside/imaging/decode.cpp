@@ -36,9 +36,9 @@ KeptPicture& keptPicture() {
     return kept;
 }
 
-bool currentStamp(const char* path, wic::FileStamp& stamp) {
+bool currentStamp(const wchar_t* path, wic::FileStamp& stamp) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data)) return false;
     stamp.path = path;
     stamp.size = (std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     stamp.written = data.ftLastWriteTime;
@@ -117,7 +117,7 @@ std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, 
     return picture;
 }
 
-std::optional<DecodedPicture> decodeThumbnail(const char* path) {
+std::optional<DecodedPicture> decodeThumbnail(const wchar_t* path) {
     // The EXIF block is one marker segment, at most 64 KB, near the start of the file.
     constexpr DWORD kThumbnailSearch = 2 * 65536;
     ComApartment apartment;
@@ -127,7 +127,7 @@ std::optional<DecodedPicture> decodeThumbnail(const char* path) {
         return std::nullopt;
     std::vector<std::uint8_t> head;
     {
-        FileHandle file(CreateFileA(path, GENERIC_READ,
+        FileHandle file(CreateFileW(path, GENERIC_READ,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file.valid()) return std::nullopt;
@@ -207,7 +207,7 @@ DibSection createDib(std::int32_t width, std::int32_t height) {
     return DibSection(bitmap, bits);
 }
 
-std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth, int boxHeight,
+std::optional<DecodedPicture> decodePicture(const wchar_t* path, int boxWidth, int boxHeight,
                                             const wic::StopCheck* stop) {
     ComApartment apartment;
     if (!apartment.usable()) return std::nullopt;
@@ -273,7 +273,7 @@ void keepDecoded(DecodedPicture picture) {
     kept.picture = std::move(picture);
 }
 
-std::optional<DecodedPicture> takeDecoded(const char* path) {
+std::optional<DecodedPicture> takeDecoded(const wchar_t* path) {
     std::optional<DecodedPicture> taken;
     {
         auto& kept = keptPicture();

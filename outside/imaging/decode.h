@@ -71,13 +71,14 @@ struct DecodedPicture {
 // files that are refused, unknown or broken. Given a box, a decoder that offers scaled
 // decoding decodes straight to the least size it can make that still covers the picture
 // fitted into the box. A stop ends the decode between its steps: nullopt, nothing held.
-std::optional<DecodedPicture> decodePicture(const char* path, int boxWidth = 0, int boxHeight = 0,
+std::optional<DecodedPicture> decodePicture(const wchar_t* path, int boxWidth = 0,
+                                            int boxHeight = 0,
                                             const wic::StopCheck* stop = nullptr);
 
 // The thumbnail of a JPEG's EXIF block, shown as the picture would be (EXIF turn applied),
 // when its aspect is the picture's within 1 %; pictureWidth and pictureHeight hold the
 // picture's own size. nullopt when there is none, or another shape, or it cannot be read.
-std::optional<DecodedPicture> decodeThumbnail(const char* path);
+std::optional<DecodedPicture> decodeThumbnail(const wchar_t* path);
 
 // The frame (width x height as stored, shown under orientation) decoded by its decoder's own
 // scaling to cover the picture fitted into the box; nullopt when the decoder offers none, the
@@ -88,8 +89,9 @@ std::optional<DecodedPicture> decodeScaled(IWICBitmapSource* frame, UINT width, 
 
 // The last probed picture, kept so that the load that follows does not decode again.
 void keepDecoded(DecodedPicture picture);
-// Takes the kept picture when it is still the same version of path; nullopt otherwise.
-std::optional<DecodedPicture> takeDecoded(const char* path);
+// Takes the kept picture when it is still the same version of path (the same UTF-16 name, size
+// and write time); nullopt otherwise.
+std::optional<DecodedPicture> takeDecoded(const wchar_t* path);
 
 // Area-averages a picture, fed one row at a time from the top, down to a smaller size: each
 // reduced pixel is the rounded mean of the source pixels it covers.

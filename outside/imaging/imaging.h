@@ -34,6 +34,10 @@ struct PXFILEINFO {
     std::int32_t bitsPerPixel = 0;
 };
 
+// Every call that takes a path has two forms. The UTF-16 one names any file. The ANSI one
+// converts its path once with the active code page and is then the UTF-16 call; a path that
+// does not convert fails as a missing file does. A null path fails in both.
+
 // Reads the picture's size: first from the file's own header, which must declare a size
 // within kx::kMaxPicturePixels (no decoder sees a file refused here), then from WIC's frame 0.
 // bitsPerPixel receives the file's own depth. JPEGs report the size they show at (EXIF
@@ -42,6 +46,7 @@ struct PXFILEINFO {
 // Opening a WIC decoder decodes the whole picture, so the decoded picture is kept for the
 // PX_LoadBitmap of the same, unchanged file that follows (one decode per probe and load).
 // A stop ends the decode; the record is then left untouched and nothing is kept.
+int PX_FileInfo(const wchar_t* path, PXFILEINFO* info, int flags, const PXSTOP* stop = nullptr);
 int PX_FileInfo(const char* path, PXFILEINFO* info, int flags, const PXSTOP* stop = nullptr);
 // Releases what the record holds and records the size the picture will be shown in (the
 // load keeps a reduced copy for it) and the depth; 1 on success.
@@ -50,6 +55,8 @@ int PX_InitBitmap(PXBITMAP* bitmap, int width, int height, int bitsPerPixel);
 // light grey RGB(223, 223, 223)); returns 1 with kPxLoadedBit set and width/height holding the
 // picture's size, 0 on failure (the record then holds nothing). bitsPerPixel is 0 (the
 // file's own depth, shown as 24-bit) or 24; colourOrder must be 1 (B, G, R). A stop fails it.
+int PX_LoadBitmap(const wchar_t* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
+                  const PXSTOP* stop = nullptr);
 int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colourOrder,
                   const PXSTOP* stop = nullptr);
 // Probes and loads in one: the picture as PX_LoadBitmap loads it, shown fitted into a
@@ -57,11 +64,15 @@ int PX_LoadBitmap(const char* path, PXBITMAP* bitmap, int bitsPerPixel, int colo
 // straight to about the fitted size; the bitmap then holds that, and info the picture's own
 // size and depth. Returns 1 with kPxLoadedBit set, 0 on failure (both records then hold
 // nothing new; so does a stop).
+int PX_LoadBitmapFitted(const wchar_t* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                        int boxHeight, const PXSTOP* stop = nullptr);
 int PX_LoadBitmapFitted(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                         int boxHeight, const PXSTOP* stop = nullptr);
 // The thumbnail a JPEG's EXIF block carries, when it has the picture's aspect within 1 %,
 // loaded as PX_LoadBitmapFitted loads the picture (info: the picture's own size); it shows
 // at once while the picture decodes. 0 when there is none.
+int PX_LoadThumbnail(const wchar_t* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
+                     int boxHeight);
 int PX_LoadThumbnail(const char* path, PXFILEINFO* info, PXBITMAP* bitmap, int boxWidth,
                      int boxHeight);
 // Loads a block of width x height R, G, B pixels (rows top-down, no padding), as the GIF

@@ -61,8 +61,8 @@ BYTE blend(BYTE value, BYTE alpha, BYTE backdrop) {
 // A whole file mapped for reading, for the readers that judge a file by everything it holds.
 class MappedFile {
 public:
-    explicit MappedFile(const char* path)
-        : file_(CreateFileA(path, GENERIC_READ,
+    explicit MappedFile(const wchar_t* path)
+        : file_(CreateFileW(path, GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
         if (!file_.valid()) return;
@@ -70,7 +70,7 @@ public:
         // A file the address space cannot hold is no picture to preview.
         if (!GetFileSizeEx(file_.get(), &size) || size.QuadPart <= 0 || size.QuadPart > 0x40000000)
             return;
-        mapping_.reset(CreateFileMappingA(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
+        mapping_.reset(CreateFileMappingW(file_.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
         if (!mapping_.valid()) return;
         view_ =
             static_cast<const std::uint8_t*>(MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, 0));
@@ -92,7 +92,7 @@ private:
 };
 
 // GIFs and ICOs hold more than their first header says: the whole file is judged.
-bool judgeWholeFile(const char* path, ImageHeader& header) {
+bool judgeWholeFile(const wchar_t* path, ImageHeader& header) {
     if (header.format != ImageFormat::Gif && header.format != ImageFormat::Ico) return true;
     const MappedFile mapped(path);
     if (!mapped.data()) return false;
@@ -106,7 +106,7 @@ bool judgeWholeFile(const char* path, ImageHeader& header) {
 
 // A decoder of the GIF's first frame alone: this platform's GIF decoder decodes every frame of
 // the file it is given, so it is given a copy of the file up to the end of the first image.
-ComPtr<IWICBitmapDecoder> firstFrameDecoder(IWICImagingFactory* factory, const char* path) {
+ComPtr<IWICBitmapDecoder> firstFrameDecoder(IWICImagingFactory* factory, const wchar_t* path) {
     ComPtr<IWICBitmapDecoder> decoder;
     std::string image;
     {
@@ -141,8 +141,8 @@ ComPtr<IWICBitmapDecoder> firstFrameDecoder(IWICImagingFactory* factory, const c
     return decoder;
 }
 
-bool isGifFile(const char* path) {
-    FileHandle file(CreateFileA(path, GENERIC_READ,
+bool isGifFile(const wchar_t* path) {
+    FileHandle file(CreateFileW(path, GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     std::vector<std::uint8_t> bytes;
@@ -152,9 +152,9 @@ bool isGifFile(const char* path) {
 
 }  // namespace
 
-bool checkPictureFile(const char* path, CheckedFile& checked) {
+bool checkPictureFile(const wchar_t* path, CheckedFile& checked) {
     if (!path || !*path) return false;
-    FileHandle file(CreateFileA(path, GENERIC_READ,
+    FileHandle file(CreateFileW(path, GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
@@ -189,10 +189,14 @@ bool checkPictureFile(const char* path, CheckedFile& checked) {
 
 std::wstring widePath(const char* path) {
     if (!path) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
+    // Refusing bytes the code page leaves unmapped keeps a path from turning into another name.
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
     if (length <= 1) return {};
     std::wstring wide(std::size_t(length), L'\0');
-    if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide.data(), length) != length) return {};
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, wide.data(), length) !=
+        length) {
+        return {};
+    }
     wide.resize(std::size_t(length - 1));
     return wide;
 }
@@ -206,11 +210,11 @@ ComPtr<IWICImagingFactory> createFactory() {
     return factory;
 }
 
-ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
+ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const wchar_t* path,
                                         const GUID* container, const StopCheck* stop) {
     ComPtr<IWICBitmapFrameDecode> frame;
-    const std::wstring wide = widePath(path);
-    if (!factory || wide.empty()) return frame;
+    if (!factory || !path || !*path) return frame;
+    const std::wstring wide = path;
 
     ComPtr<IWICBitmapDecoder> decoder;
     const bool gif =

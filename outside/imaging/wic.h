@@ -15,7 +15,7 @@ namespace kx::wic {
 
 // What identifies one version of a file on disk.
 struct FileStamp {
-    std::string path;
+    std::wstring path;
     std::uint64_t size = 0;
     FILETIME written{};
     bool operator==(const FileStamp& other) const {
@@ -58,17 +58,23 @@ int jpegOrientation(const std::uint8_t* data, std::size_t size);
 // Reads the file's leading bytes (more of them for TIFF, whose directory may lie further on)
 // and its own header, and admits it only when the declared size is within the pixel limit.
 // No decoder sees a file this refuses.
-bool checkPictureFile(const char* path, CheckedFile& checked);
+bool checkPictureFile(const wchar_t* path, CheckedFile& checked);
 
-// The ANSI path as UTF-16 for WIC; empty when it does not convert.
+// The ANSI path as UTF-16, converted once at the narrow entry points; empty when it is null,
+// empty or holds bytes the code page does not map (those callers then fail as for a missing file).
 std::wstring widePath(const char* path);
+
+// The wide path to hand on: null for a path that did not convert.
+inline const wchar_t* pathOrNull(const std::wstring& path) {
+    return path.empty() ? nullptr : path.c_str();
+}
 
 ComPtr<IWICImagingFactory> createFactory();
 
 // Opens frame 0 of a file checkPictureFile admitted. When container is given, only that decoder is
 // used. Refuses a frame whose own size is not allowed either. Given a stop, the decoder reads
 // the file through a stream that fails once it is asked to stop, and the open then fails.
-ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const char* path,
+ComPtr<IWICBitmapFrameDecode> openFrame(IWICImagingFactory* factory, const wchar_t* path,
                                         const GUID* container = nullptr,
                                         const StopCheck* stop = nullptr);
 

@@ -240,8 +240,10 @@ TEST_F(GifConversion, RefusesWhatIsNoGifOrTooLarge) {
         EXPECT_EQ(width, -5);
         EXPECT_EQ(pictureWidth, -5);
     }
-    EXPECT_EQ(ImgDLLReadRGBFromGIF(nullptr, nullptr, nullptr, nullptr), nullptr);
-    EXPECT_EQ(ImgDLLReadRGBFromGIFView(nullptr, 300, 200, 0, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(ImgDLLReadRGBFromGIF(static_cast<const char*>(nullptr), nullptr, nullptr, nullptr),
+              nullptr);
+    EXPECT_EQ(ImgDLLReadRGBFromGIFView(static_cast<const char*>(nullptr), 300, 200, 0, nullptr,
+                                       nullptr, nullptr, nullptr),
               nullptr);
     for (const auto& box : {SIZE{0, 200}, SIZE{300, 0}, SIZE{-1, 200}, SIZE{300, -7}}) {
         SCOPED_TRACE(testing::Message() << "box " << box.cx << " x " << box.cy);
@@ -415,7 +417,7 @@ TEST_F(GifConversion, FailedSaveLeavesTargetAndFolderAsTheyWere) {
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"keep.bmp", "sub.bmp"}));
     }
-    EXPECT_EQ(ImgDLLSaveRGBToBMP(nullptr, pixels.data(), 4, 4), 0);
+    EXPECT_EQ(ImgDLLSaveRGBToBMP(static_cast<const char*>(nullptr), pixels.data(), 4, 4), 0);
 }
 
 TEST_F(GifConversion, GifRoundTripsThroughTheBitmapFile) {

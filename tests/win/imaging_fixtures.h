@@ -122,8 +122,8 @@ inline std::wstring wide(const std::string& text) {
 
 // Encodes the frames into a file with the container's encoder. False (with the reason in
 // error) when the encoder refuses, for instance the pixel format.
-inline bool encode(const std::string& path, const GUID& container, const std::vector<Frame>& frames,
-                   std::string* error = nullptr) {
+inline bool encode(const std::wstring& path, const GUID& container,
+                   const std::vector<Frame>& frames, std::string* error = nullptr) {
     auto fail = [&](const char* step, HRESULT hr) {
         if (error) {
             char text[96];
@@ -149,7 +149,7 @@ inline bool encode(const std::string& path, const GUID& container, const std::ve
                              IID_IWICImagingFactory, reinterpret_cast<void**>(factory.put()));
         if (FAILED(hr)) return fail("factory", hr);
         if (FAILED(hr = factory->CreateStream(stream.put()))) return fail("stream", hr);
-        if (FAILED(hr = stream->InitializeFromFilename(wide(path).c_str(), GENERIC_WRITE))) {
+        if (FAILED(hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE))) {
             return fail("open", hr);
         }
         if (FAILED(hr = factory->CreateEncoder(container, nullptr, encoder.put()))) {
@@ -190,9 +190,14 @@ inline bool encode(const std::string& path, const GUID& container, const std::ve
     return done;
 }
 
-inline std::vector<std::uint8_t> readBytes(const std::string& path) {
+inline bool encode(const std::string& path, const GUID& container, const std::vector<Frame>& frames,
+                   std::string* error = nullptr) {
+    return encode(wide(path), container, frames, error);
+}
+
+inline std::vector<std::uint8_t> readBytes(const std::wstring& path) {
     std::vector<std::uint8_t> bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     bytes.resize(GetFileSize(file, nullptr));
@@ -203,12 +208,20 @@ inline std::vector<std::uint8_t> readBytes(const std::string& path) {
     return bytes;
 }
 
-inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+inline std::vector<std::uint8_t> readBytes(const std::string& path) {
+    return readBytes(wide(path));
+}
+
+inline void writeBytes(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
     CloseHandle(file);
+}
+
+inline void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    writeBytes(wide(path), bytes);
 }
 
 // A JPEG's bytes with an EXIF block holding only the orientation tag, put after the SOI.
@@ -259,6 +272,30 @@ inline void put16(std::vector<std::uint8_t>& out, unsigned v) {
 }
 inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     put16(out, v & 0xFFFF), put16(out, v >> 16);
+}
+
+// A JPEG's bytes with an EXIF block, put after the SOI, that carries thumbnail (a JPEG's bytes)
+// through the second directory's offset and length tags.
+inline std::vector<std::uint8_t> withExifThumbnail(const std::vector<std::uint8_t>& jpeg,
+                                                   const std::vector<std::uint8_t>& thumbnail) {
+    std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0};
+    put32(tiff, 8);
+    put16(tiff, 0), put32(tiff, 14);  // an empty first directory, the second right after it
+    put16(tiff, 2);
+    const std::uint32_t thumbnailAt = 14 + 2 + 2 * 12 + 4;
+    put16(tiff, 0x0201), put16(tiff, 4), put32(tiff, 1), put32(tiff, thumbnailAt);
+    put16(tiff, 0x0202), put16(tiff, 4), put32(tiff, 1),
+        put32(tiff, std::uint32_t(thumbnail.size()));
+    put32(tiff, 0);
+    tiff.insert(tiff.end(), thumbnail.begin(), thumbnail.end());
+    const std::size_t length = 2 + 6 + tiff.size();
+    std::vector<std::uint8_t> out = {
+        0xFF, 0xD8, 0xFF, 0xE1, std::uint8_t(length >> 8), std::uint8_t(length), 'E', 'x',
+        'i',  'f',  0,    0};
+    out.reserve(out.size() + tiff.size() + jpeg.size());
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
 }
 
 // An icon file with one 32-bit entry of the given colour.

@@ -293,7 +293,7 @@ TEST_F(Imaging, RefusesWhatIsNoPictureOrTooLarge) {
         EXPECT_EQ(next.loadResult, 1);
     }
     PXFILEINFO info{};
-    EXPECT_EQ(PX_FileInfo(nullptr, &info, 1), 0);
+    EXPECT_EQ(PX_FileInfo(static_cast<const char*>(nullptr), &info, 1), 0);
     EXPECT_EQ(PX_FileInfo(good.c_str(), nullptr, 1), 0);
     EXPECT_EQ(PX_LoadBitmap(good.c_str(), nullptr, 0, 1), 0);
 }
