@@ -11,8 +11,10 @@
 
 #include "dll_host.h"
 #include "folders.h"
+#include "imaging_fixtures.h"
 #include "input.h"
 #include "kx32dl20.h"
+#include "pixels.h"
 #include "scripted.h"
 
 using dllhost::dllFileList;
@@ -100,6 +102,7 @@ protected:
         std::wstring title = L"Pick";
         std::wstring filters = L"All|*.*|Text|*.TXT";
         std::wstring folderLabel = L"Folders";
+        std::wstring previewLabel;
         int32_t nameMode = 0;
         std::wstring name;
     };
@@ -108,7 +111,8 @@ protected:
         WidePicked picked;
         const Text start(call.start.empty() ? folder_ + L"*.*" : call.start), title(call.title),
             filters(call.filters), captions(L"Cancel|Open"), files(L"Files"),
-            folders(call.folderLabel), filter(L"Filter"), preview(L""), nameLabel(L"Name");
+            folders(call.folderLabel), filter(L"Filter"), preview(call.previewLabel),
+            nameLabel(L"Name");
         BSTR chosen = SysAllocString(L"before");
         BSTR name = SysAllocStringLen(call.name.data(), static_cast<UINT>(call.name.size()));
         kxtest::runScripted(script, [&] {
@@ -214,6 +218,38 @@ TEST_F(WideHostTest, AMaskMatchesWideNamesIgnoringCase) {
     call.start = folder_ + L"\u03C9*.TXT";  // a lower-case omega finds the capital one
     pick(script, call);
     EXPECT_EQ(listed, std::vector<std::wstring>{L"\u03A9mega.txt"});
+}
+
+TEST_F(WideHostTest, APictureNamedOutsideTheCodePageIsPreviewed) {
+    using namespace kxtest::pictures;
+    const COLORREF blue = RGB(20, 20, 220);
+    const std::wstring picture = L"\u0416\U0001F600.png";
+    ASSERT_TRUE(encode(folder_ + picture, GUID_ContainerFormatPng,
+                       {bgr24(40, 30, [&](UINT, UINT) { return blue; })}));
+    COLORREF shown = CLR_INVALID;
+    int entry = -1;
+    PickerScript script;
+    script.then([&] {
+        const auto listed = kxtest::listTextsWide(dllFileList());
+        const auto at = std::find(listed.begin(), listed.end(), picture);
+        ASSERT_NE(at, listed.end());
+        entry = static_cast<int>(at - listed.begin());
+        EXPECT_TRUE(kxinput::clickEntry(dllFileList(), entry, false));
+    });
+    script.then(
+        [&] {
+            HWND pane = FindWindowExW(dllFrame(), nullptr, L"LEAD", nullptr);
+            RECT client{};
+            GetClientRect(pane, &client);
+            shown = kxtest::captureClient(pane).pixel(client.right / 2, client.bottom / 2);
+        },
+        500);
+    open(script);
+    Call call;
+    call.previewLabel = L"Preview";
+    const WidePicked picked = pick(script, call);
+    EXPECT_TRUE(kxtest::nearColour(shown, blue, 8)) << std::hex << shown;
+    EXPECT_EQ(picked.chosen, folder_ + picture);
 }
 
 TEST_F(WideHostTest, APathPastMaxPathIsNeitherListedNorReturned) {

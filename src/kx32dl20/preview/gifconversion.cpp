@@ -1,7 +1,5 @@
 #include "preview/gifconversion.h"
 
-#include "core/codepage.h"
-
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -72,7 +70,7 @@ ConvertedGif::~ConvertedGif() {
 bool ConvertedGif::convert(const std::wstring& gifPath, const char* moduleFolder, int boxWidth,
                            int boxHeight, bool natural) {
     std::int32_t width = 0, height = 0, pictureWidth = 0, pictureHeight = 0;
-    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(toCodePage(gifPath).c_str(), boxWidth, boxHeight, natural ? 1 : 0,
+    HGLOBAL pixels = ImgDLLReadRGBFromGIFView(gifPath.c_str(), boxWidth, boxHeight, natural ? 1 : 0,
                                               &width, &height, &pictureWidth, &pictureHeight);
     if (!pixels) return false;
     if (pixels_) GlobalFree(pixels_);

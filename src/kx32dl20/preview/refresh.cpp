@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "core/codepage.h"
 #include "core/session.h"
 #include "handles.h"
 #include "placement.h"
@@ -16,8 +15,6 @@
 
 namespace {
 
-// TEMP until the toolkit takes wide paths.
-std::string narrowPath(const std::wstring& path) { return toCodePage(path); }
 
 void realizePalette(HWND pane, PickerSession& s) {
     kx::WindowDc dc(pane);
@@ -95,10 +92,10 @@ private:
         } else if (!request_.natural) {
             showThumbnailFirst();
             // Fitted: one call probes and decodes, scaled by the decoder where it can.
-            PX_LoadBitmapFitted(narrowPath(request_.path).c_str(), &info_, &bitmap_, paneWidth, paneHeight,
+            PX_LoadBitmapFitted(request_.path.c_str(), &info_, &bitmap_, paneWidth, paneHeight,
                                 &stop_);
         } else {
-            PX_FileInfo(narrowPath(request_.path).c_str(), &info_, 1, &stop_);
+            PX_FileInfo(request_.path.c_str(), &info_, 1, &stop_);
         }
         if (info_.width <= 0 || info_.height <= 0) {
             PX_FreeBitmap(&bitmap_);
@@ -110,7 +107,7 @@ private:
             if (request_.gif) {
                 gif.load(bitmap_);
             } else {
-                PX_LoadBitmap(narrowPath(request_.path).c_str(), &bitmap_, 0, 1, &stop_);
+                PX_LoadBitmap(request_.path.c_str(), &bitmap_, 0, 1, &stop_);
             }
         }
         if (!(bitmap_.flags & kPxLoadedBit)) {
@@ -139,7 +136,7 @@ private:
     // A JPEG's own thumbnail of the same shape shows at once; the decoded picture replaces it.
     void showThumbnailFirst() {
         auto early = std::make_unique<PictureJob>(request_);
-        if (PX_LoadThumbnail(narrowPath(request_.path).c_str(), &early->info_, &early->bitmap_,
+        if (PX_LoadThumbnail(request_.path.c_str(), &early->info_, &early->bitmap_,
                              request_.paneWidth, request_.paneHeight) <= 0)
             return;
         early->place();
