@@ -101,22 +101,29 @@ bool keyIsListable(std::string_view key, const std::array<bool, 256>& lead) {
     return true;
 }
 
-std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
-                        std::string_view fileMask) {
+namespace {
+
+template <class C>
+std::basic_string<C> folderOfEntries(std::basic_string_view<C> listedIndexFile,
+                                     std::basic_string_view<C> searchMask,
+                                     std::basic_string_view<C> fileMask) {
     if (!listedIndexFile.empty()) return maskFolder(searchMask);
-    std::string folder;
-    std::string name;
+    std::basic_string<C> folder;
+    std::basic_string<C> name;
     TQSPLITN(fileMask, folder, name);
     return folder;
 }
 
+}  // namespace
+
+std::string entryFolder(std::string_view listedIndexFile, std::string_view searchMask,
+                        std::string_view fileMask) {
+    return folderOfEntries(listedIndexFile, searchMask, fileMask);
+}
+
 std::wstring entryFolder(std::wstring_view listedIndexFile, std::wstring_view searchMask,
                          std::wstring_view fileMask) {
-    if (!listedIndexFile.empty()) return maskFolder(searchMask);
-    std::wstring folder;
-    std::wstring name;
-    TQSPLITN(fileMask, folder, name);
-    return folder;
+    return folderOfEntries(listedIndexFile, searchMask, fileMask);
 }
 
 }  // namespace kx

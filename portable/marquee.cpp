@@ -28,6 +28,25 @@ bool insidePair(std::wstring_view text, std::size_t index) {
            highSurrogate(text[index - 1]);
 }
 
+// The longest leading length of text whose measured width is at most limit. A text's width never
+// shrinks as characters are added (advance widths are not negative), so it is found by halving
+// instead of dropping one character per measurement: a long title stays cheap on every tick.
+template <class View, class Measure>
+std::size_t fittingLength(View text, int limit, const Measure& measure) {
+    if (measure(text) <= limit) return text.size();
+    std::size_t fits = 0;               // longest length known to fit (0 always ends it)
+    std::size_t tooWide = text.size();  // shortest length known not to fit
+    while (tooWide - fits > 1) {
+        const std::size_t mid = fits + (tooWide - fits) / 2;
+        if (measure(text.substr(0, mid)) <= limit) {
+            fits = mid;
+        } else {
+            tooWide = mid;
+        }
+    }
+    return fits;
+}
+
 }  // namespace
 
 std::wstring rotateCaption(std::wstring_view text, int pos) {
@@ -41,17 +60,7 @@ std::wstring rotateCaption(std::wstring_view text, int pos) {
 
 std::wstring fitCaption(std::wstring_view text, int limit,
                         const std::function<int(std::wstring_view)>& measure) {
-    if (measure(text) <= limit) return std::wstring(text);
-    std::size_t fits = 0;
-    std::size_t tooWide = text.size();
-    while (tooWide - fits > 1) {
-        const std::size_t mid = fits + (tooWide - fits) / 2;
-        if (measure(text.substr(0, mid)) <= limit) {
-            fits = mid;
-        } else {
-            tooWide = mid;
-        }
-    }
+    std::size_t fits = fittingLength(text, limit, measure);
     if (insidePair(text, fits)) --fits;
     return std::wstring(text.substr(0, fits));
 }
@@ -72,21 +81,7 @@ std::string rotateCaption(std::string_view text, int pos) {
 
 std::string fitCaption(std::string_view text, int limit,
                        const std::function<int(std::string_view)>& measure) {
-    if (measure(text) <= limit) return std::string(text);
-    // A text's width never shrinks as characters are added (advance widths are not negative),
-    // so the longest fitting leading part can be found by halving instead of dropping one
-    // character per measurement: a long title stays cheap on every tick.
-    std::size_t fits = 0;               // longest length known to fit (0 always ends it)
-    std::size_t tooWide = text.size();  // shortest length known not to fit
-    while (tooWide - fits > 1) {
-        const std::size_t mid = fits + (tooWide - fits) / 2;
-        if (measure(text.substr(0, mid)) <= limit) {
-            fits = mid;
-        } else {
-            tooWide = mid;
-        }
-    }
-    return std::string(text.substr(0, fits));
+    return std::string(text.substr(0, fittingLength(text, limit, measure)));
 }
 
 std::string cutTitle(std::string_view title, std::size_t limit, const std::array<bool, 256>& lead) {

@@ -103,16 +103,23 @@ void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour
     print3d(dc, text, x, y, colour1, colour2, font, dpi);
 }
 
-void TQGETTEXTEXTENT(HWND window, HFONT font, std::string_view text, int& width, int& height) {
-    TQTextMeasure measurer(window, font);
+namespace {
+
+template <class View>
+void textExtentOf(HWND window, HFONT font, View text, int& width, int& height) {
+    const TQTextMeasure measurer(window, font);
     width = measurer.width(text);
     height = measurer.height(text);
 }
 
+}  // namespace
+
+void TQGETTEXTEXTENT(HWND window, HFONT font, std::string_view text, int& width, int& height) {
+    textExtentOf(window, font, text, width, height);
+}
+
 void TQGETTEXTEXTENT(HWND window, HFONT font, std::wstring_view text, int& width, int& height) {
-    TQTextMeasure measurer(window, font);
-    width = measurer.width(text);
-    height = measurer.height(text);
+    textExtentOf(window, font, text, width, height);
 }
 
 TQTextMeasure::TQTextMeasure(HWND window, HFONT font)

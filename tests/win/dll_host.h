@@ -103,15 +103,21 @@ inline std::size_t committedMemory() {
 
 // What the file at an ANSI path holds (its first 256 bytes), or "<no file>": a test's way of
 // telling which file a returned path opens.
-inline std::string contentAt(const std::string& path) {
-    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
+inline std::string contentOf(HANDLE file) {
     if (file == INVALID_HANDLE_VALUE) return "<no file>";
     char bytes[256] = {};
     DWORD read = 0;
     ReadFile(file, bytes, sizeof bytes, &read, nullptr);
     CloseHandle(file);
     return std::string(bytes, read);
+}
+inline std::string contentAt(const std::wstring& path) {
+    return contentOf(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+}
+inline std::string contentAt(const std::string& path) {
+    return contentOf(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
 }
 
 // The running picker's frame and lists, as a host finds them.

@@ -41,17 +41,6 @@ private:
 
 std::wstring textOf(BSTR value) { return value ? std::wstring(value, SysStringLen(value)) : L""; }
 
-// What the file at a wide path holds, or "<no file>".
-std::string contentAtWide(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "<no file>";
-    char bytes[256] = {};
-    DWORD read = 0;
-    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
-    CloseHandle(file);
-    return std::string(bytes, read);
-}
 
 void makeFile(const std::wstring& path, const std::string& content) {
     // Through the long form, so a path of exactly MAX_PATH units can be made too.
@@ -158,7 +147,7 @@ TEST_F(WideHostTest, EveryNameIsListedExactlyAndReturnedAsThePathToItsFile) {
         const WidePicked picked = pick(script, {});
         EXPECT_EQ(picked.button, 2);
         EXPECT_EQ(picked.chosen, folder_ + name);
-        EXPECT_EQ(contentAtWide(picked.chosen), content);
+        EXPECT_EQ(dllhost::contentAt(picked.chosen), content);
     }
 }
 
@@ -183,7 +172,7 @@ TEST_F(WideHostTest, AFolderOutsideTheCodePageIsShownEnteredAndItsFileReturned) 
     const WidePicked picked = pick(script, {});
     EXPECT_EQ(inside, std::vector<std::wstring>{kInside});
     EXPECT_EQ(picked.chosen, folder_ + kSubFolder + L"\\" + kInside);
-    EXPECT_EQ(contentAtWide(picked.chosen), "inside");
+    EXPECT_EQ(dllhost::contentAt(picked.chosen), "inside");
 }
 
 TEST_F(WideHostTest, TheTitleAndTheNameFieldKeepAnyText) {
@@ -274,7 +263,7 @@ TEST_F(WideHostTest, APathPastMaxPathIsNeitherListedNorReturned) {
     EXPECT_EQ(std::find(listed.begin(), listed.end(), tooLong), listed.end());
     EXPECT_EQ(picked.chosen, folder_ + fits);
     EXPECT_EQ(picked.chosen.size(), size_t{MAX_PATH - 1});
-    EXPECT_EQ(contentAtWide(picked.chosen), "fits");
+    EXPECT_EQ(dllhost::contentAt(picked.chosen), "fits");
 }
 
 TEST_F(WideHostTest, TextsPassedByValueStayTheCallersAndTheVariablesAreReplaced) {

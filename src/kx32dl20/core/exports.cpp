@@ -1,6 +1,7 @@
 // The host-facing exports that take strings: each converts the BSTRs, calls the C++ function
 // and converts back. Nothing escapes: an allocation failure leaves the host's variables alone.
 #include <optional>
+#include <array>
 #include <string>
 
 #include "api/settings.h"
@@ -43,6 +44,21 @@ void wideTextSetting(WideTextSetting setting, BSTR* textVar, int32_t setFlag) no
         }
     } catch (...) {
     }
+}
+
+// The nine texts of a pick call, in the order of its arguments.
+using PickTexts = std::array<std::wstring, 9>;
+
+PickRequest requestOf(HWND owner, PickTexts& texts, int32_t nameMode, bool wideHost) {
+    PickRequest request;
+    request.owner = owner;
+    request.wideHost = wideHost;
+    std::wstring* fields[] = {&request.startSpec,      &request.title,       &request.filterList,
+                              &request.buttonCaptions, &request.fileLabel,   &request.folderLabel,
+                              &request.filterLabel,    &request.previewLabel, &request.nameLabel};
+    for (std::size_t k = 0; k < texts.size(); ++k) *fields[k] = std::move(texts[k]);
+    request.nameMode = nameMode;
+    return request;
 }
 
 }  // namespace
@@ -98,26 +114,18 @@ int32_t __stdcall KXPICKF(HWND owner, BSTR startSpec, BSTR title, BSTR filterLis
                           BSTR previewLabel, BSTR nameLabel, int32_t nameMode, BSTR* chosenPath,
                           BSTR* nameInOut) {
     // Owned before anything can fail, so all nine are freed on every path.
-    const bstr::TextArgument startSpecText(startSpec), titleText(title), filterListText(filterList),
-        buttonCaptionsText(buttonCaptions), fileLabelText(fileLabel), folderLabelText(folderLabel),
-        filterLabelText(filterLabel), previewLabelText(previewLabel), nameLabelText(nameLabel);
+    const bstr::TextArgument owned[] = {
+        bstr::TextArgument(startSpec),   bstr::TextArgument(title),
+        bstr::TextArgument(filterList),  bstr::TextArgument(buttonCaptions),
+        bstr::TextArgument(fileLabel),   bstr::TextArgument(folderLabel),
+        bstr::TextArgument(filterLabel), bstr::TextArgument(previewLabel),
+        bstr::TextArgument(nameLabel)};
     try {
-        PickRequest request;
-        request.owner = owner;
-        request.startSpec = fromCodePage(startSpecText.text());
-        request.title = fromCodePage(titleText.text());
-        request.filterList = fromCodePage(filterListText.text());
-        request.buttonCaptions = fromCodePage(buttonCaptionsText.text());
-        request.fileLabel = fromCodePage(fileLabelText.text());
-        request.folderLabel = fromCodePage(folderLabelText.text());
-        request.filterLabel = fromCodePage(filterLabelText.text());
-        request.previewLabel = fromCodePage(previewLabelText.text());
-        request.nameLabel = fromCodePage(nameLabelText.text());
-        request.nameMode = nameMode;
-        const std::wstring initialName =
-            fromCodePage(bstr::readVariable(nameInOut).value_or(std::string()));
-
-        const PickResult result = pickFile(request, initialName);
+        PickTexts texts;
+        for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = fromCodePage(owned[k].text());
+        const PickResult result =
+            pickFile(requestOf(owner, texts, nameMode, false),
+                     fromCodePage(bstr::readVariable(nameInOut).value_or(std::string())));
         if (result.written) {
             bstr::writeVariable(chosenPath, toCodePage(result.chosenPath));
             bstr::writeVariable(nameInOut, toCodePage(result.nameText));
@@ -134,23 +142,13 @@ int32_t __stdcall KXPICKFW(HWND owner, BSTR startSpec, BSTR title, BSTR filterLi
                            BSTR* nameInOut) {
     // By-value texts stay the caller's, as COM's [in] has it: they are read, never freed.
     try {
-        PickRequest request;
-        request.owner = owner;
-        request.wideHost = true;
-        request.startSpec = bstr::wideText(startSpec);
-        request.title = bstr::wideText(title);
-        request.filterList = bstr::wideText(filterList);
-        request.buttonCaptions = bstr::wideText(buttonCaptions);
-        request.fileLabel = bstr::wideText(fileLabel);
-        request.folderLabel = bstr::wideText(folderLabel);
-        request.filterLabel = bstr::wideText(filterLabel);
-        request.previewLabel = bstr::wideText(previewLabel);
-        request.nameLabel = bstr::wideText(nameLabel);
-        request.nameMode = nameMode;
-        const std::wstring initialName =
-            bstr::readWideVariable(nameInOut).value_or(std::wstring());
-
-        const PickResult result = pickFile(request, initialName);
+        const BSTR given[] = {startSpec,   title,       filterList,   buttonCaptions, fileLabel,
+                              folderLabel, filterLabel, previewLabel, nameLabel};
+        PickTexts texts;
+        for (std::size_t k = 0; k < texts.size(); ++k) texts[k] = bstr::wideText(given[k]);
+        const PickResult result =
+            pickFile(requestOf(owner, texts, nameMode, true),
+                     bstr::readWideVariable(nameInOut).value_or(std::wstring()));
         if (result.written) {
             bstr::writeVariable(chosenPath, result.chosenPath);
             bstr::writeVariable(nameInOut, result.nameText);
