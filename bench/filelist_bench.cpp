@@ -99,9 +99,9 @@ double pickerOpenWide(const Configuration& c, const std::string& folder, int& li
         const std::wstring wide(ascii.begin(), ascii.end());
         return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     };
-    BSTR texts[] = {text(folder + "*.*"), text("bench"),         text(c.filters),
-                    text("Cancel|Open"),  text("Files"),         text(c.folderLabel),
-                    text("Filter"),       text(c.previewLabel),  text(c.nameLabel)};
+    BSTR texts[] = {text(folder + "*.*"), text("bench"),        text(c.filters),
+                    text("Cancel|Open"),  text("Files"),        text(c.folderLabel),
+                    text("Filter"),       text(c.previewLabel), text(c.nameLabel)};
     BSTR chosen = nullptr, name = nullptr;
     PaintWatch watch;
     const PaintHook hook(watch);

@@ -47,10 +47,9 @@ struct FirstFrame {
         return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                           IID_IWICImagingFactory,
                                           reinterpret_cast<void**>(factory.put()))) &&
-               SUCCEEDED(factory->CreateDecoderFromFilename(wide(path).c_str(), nullptr,
-                                                            GENERIC_READ,
-                                                            WICDecodeMetadataCacheOnDemand,
-                                                            decoder.put())) &&
+               SUCCEEDED(factory->CreateDecoderFromFilename(
+                   wide(path).c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                   decoder.put())) &&
                SUCCEEDED(decoder->GetFrame(0, frame.put()));
     }
 };

@@ -218,7 +218,8 @@ void marqueeAction(Script& script) {
         floorCaptionPaint(frame, kxtest::narrow(s.captionText));
         script.tickUs = averageUs(n, [&] { advanceMarquee(frame); });
         script.paintUs = averageUs(n, [&] { paintCaption(frame); });
-        script.floorUs = averageUs(n, [&] { floorCaptionPaint(frame, kxtest::narrow(s.captionText)); });
+        script.floorUs =
+            averageUs(n, [&] { floorCaptionPaint(frame, kxtest::narrow(s.captionText)); });
     }
     clickButton(1);
 }

@@ -34,11 +34,9 @@ NameList NameList::permuted(const std::vector<std::uint32_t>& order) const {
 std::wstring_view nameOrAlias(const NameList& names, const Aliases& aliases, std::size_t element) {
     if (element >= names.size()) return {};
     if (!aliases.empty()) {
-        const auto at = std::lower_bound(
-            aliases.begin(), aliases.end(), element,
-            [](const std::pair<std::uint32_t, std::wstring>& alias, std::size_t key) {
-                return alias.first < key;
-            });
+        const auto at = std::lower_bound(aliases.begin(), aliases.end(), element,
+                                         [](const std::pair<std::uint32_t, std::wstring>& alias,
+                                            std::size_t key) { return alias.first < key; });
         if (at != aliases.end() && at->first == element) return at->second;
     }
     return names[element];

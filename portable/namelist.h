@@ -58,8 +58,7 @@ template <class Less>
 std::vector<std::uint32_t> kx::sortedOrder(const NameList& names, Less less) {
     std::vector<std::uint32_t> order(names.size() > 0 ? names.size() - 1 : 0);
     std::iota(order.begin(), order.end(), 1u);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return less(names[a], names[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return less(names[a], names[b]); });
     return order;
 }

@@ -16,9 +16,8 @@ std::basic_string<C> lastComponent(std::basic_string_view<C> folder) {
     if (last == std::basic_string_view<C>::npos) return {};
     const std::basic_string_view<C> trimmed = folder.substr(0, last + 1);
     const std::size_t slash = trimmed.rfind(C('\\'));
-    return std::basic_string<C>(slash == std::basic_string_view<C>::npos
-                                    ? trimmed
-                                    : trimmed.substr(slash + 1));
+    return std::basic_string<C>(
+        slash == std::basic_string_view<C>::npos ? trimmed : trimmed.substr(slash + 1));
 }
 
 template <class C>

@@ -3,9 +3,10 @@
 namespace kx {
 namespace {
 
-
 template <class C>
-bool separator(C c) { return c == '\\' || c == '/'; }
+bool separator(C c) {
+    return c == '\\' || c == '/';
+}
 
 template <class C>
 C upperAscii(C c) {
@@ -49,7 +50,6 @@ bool hasDrive(std::basic_string_view<C> path) {
     return path.size() >= 2 && path[1] == C(':') &&
            ((path[0] >= C('A') && path[0] <= C('Z')) || (path[0] >= C('a') && path[0] <= C('z')));
 }
-
 
 template <class C>
 std::basic_string<C> volume(std::basic_string_view<C> path) {

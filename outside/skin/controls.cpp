@@ -93,8 +93,8 @@ void TQADDSTRINGLISTBOX(HWND list, std::wstring_view text) {
 
 int TQADDSTRINGCOMBO(HWND combo, std::wstring_view text) {
     if (!combo) return CB_ERR;
-    return static_cast<int>(SendMessageW(combo, CB_ADDSTRING, 0,
-                                         reinterpret_cast<LPARAM>(std::wstring(text).c_str())));
+    return static_cast<int>(
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::wstring(text).c_str())));
 }
 
 void TQDELETEOBJECT(HGDIOBJ& handle) {

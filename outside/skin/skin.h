@@ -67,8 +67,8 @@ void TQLINE(HDC dc, int x1, int y1, int x2, int y2, int style, int width, COLORR
 // over it, transparently (raised look; mode is not used).
 void TQPRINT(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1, COLORREF colour2,
              HFONT font, int mode);
-void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1,
-                   COLORREF colour2, HFONT font, int dpi);
+void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+                   HFONT font, int dpi);
 void TQGETTEXTEXTENT(HWND window, HFONT font, std::wstring_view text, int& width, int& height);
 void TQPRINT(HDC dc, std::string_view text, int x, int y, COLORREF colour1, COLORREF colour2,
              HFONT font, int mode);

@@ -46,7 +46,6 @@ SIZE measure(HDC dc, View text) {
     return size;
 }
 
-
 template <class View>
 void print(HDC dc, View text, int x, int y, COLORREF colour1, COLORREF colour2, HFONT font,
            int mode) {
@@ -98,8 +97,8 @@ void TQPRINT3DUDPI(HDC dc, std::string_view text, int x, int y, COLORREF colour1
     print3d(dc, text, x, y, colour1, colour2, font, dpi);
 }
 
-void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1,
-                   COLORREF colour2, HFONT font, int dpi) {
+void TQPRINT3DUDPI(HDC dc, std::wstring_view text, int x, int y, COLORREF colour1, COLORREF colour2,
+                   HFONT font, int dpi) {
     print3d(dc, text, x, y, colour1, colour2, font, dpi);
 }
 

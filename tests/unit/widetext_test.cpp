@@ -71,12 +71,11 @@ TEST(WideNameOrder, OrdinalIgnoringCaseByTheTable) {
         bool less;
     };
     const Row rows[] = {
-        {L"abc", L"ABD", true},
-        {L"ABD", L"abc", false},
-        {L"ab", L"abc", true},   // a prefix first
+        {L"abc", L"ABD", true},         {L"ABD", L"abc", false},
+        {L"ab", L"abc", true},           // a prefix first
         {L"\u03C9a", L"\u03A9b", true},  // case pairs beyond ASCII by the table
-        {L"_x", L"abc", false},  // "_" sorts after the letters once they are upper-cased
-        {L"z", L"\u00E9", true},  // ordinal beyond the letters
+        {L"_x", L"abc", false},          // "_" sorts after the letters once they are upper-cased
+        {L"z", L"\u00E9", true},         // ordinal beyond the letters
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << std::string(row.a, row.a + 1));

@@ -287,8 +287,8 @@ void expectNothingCut(const Config& config, int dpi, bool systemAtDpi = true) {
 
     // The frame is the 96-dpi one scaled, within 2 pixels, with the system's border and caption.
     const PickRequest request = requestFor(config);
-    const kx::PickerLayout at96 = kx::computeLayout(layout.wide, layout.buttonCount,
-                                                    captionWidthAt96(kxtest::narrow(request.buttonCaptions)));
+    const kx::PickerLayout at96 = kx::computeLayout(
+        layout.wide, layout.buttonCount, captionWidthAt96(kxtest::narrow(request.buttonCaptions)));
     RECT frame{};
     GetWindowRect(s.frameWindow, &frame);
     const int border = 2 * metricAt(SM_CXDLGFRAME, dpi);

@@ -175,7 +175,8 @@ TEST_F(ItemDrawTest, IconAndNamePositionsFollowTheItemCode) {
         int nameX;
         COLORREF colour;
     };
-    session().searchMask = kxtest::wide("c:\\DATA\\*.*");  // the current drive is C, whatever its case
+    session().searchMask =
+        kxtest::wide("c:\\DATA\\*.*");  // the current drive is C, whatever its case
     const Row rows[] = {
         {"current fixed drive", "C|\x08", 8, 2, "C", 35, kDarkRed},
         {"other fixed drive", "D|\x08", 8, 2, "D", 35, kBlack},

@@ -107,9 +107,9 @@ const std::set<std::string> kTopContents = {"Z-caron",     "E-acute",     "Japan
 // What each entry shows, read wide: its own name, lower-cased by the page where the page pairs
 // its letters, and the file it must open.
 const std::map<std::wstring, std::string> kShown = {
-    {L"\u017Ea.txt", "Z-caron"},   {L"\u00E9t\u00E9.txt", "E-acute"},
+    {L"\u017Ea.txt", "Z-caron"},       {L"\u00E9t\u00E9.txt", "E-acute"},
     {L"\u65E5\u672C.txt", "Japanese"}, {L"\u03A9mega.txt", "Greek omega"},
-    {L"omega.txt", "Latin omega"}, {L"plain.txt", "plain"}};
+    {L"omega.txt", "Latin omega"},     {L"plain.txt", "plain"}};
 
 TEST_F(CodePageNamesTest, EveryEntryShowsItsOwnNameAndReturnsAPathToThatFile) {
     std::vector<std::wstring> listed;

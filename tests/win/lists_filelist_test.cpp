@@ -42,9 +42,7 @@ protected:
         fillFileList();
     }
     Names entries() const { return kxtest::listTexts(list()); }
-    Names names() const {
-        return kxtest::tail(session().fileNames);
-    }
+    Names names() const { return kxtest::tail(session().fileNames); }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
         return static_cast<int>(SendMessageA(list(), LB_GETHORIZONTALEXTENT, 0, 0));
@@ -382,7 +380,8 @@ namespace {
 // prefix's selection, focus and the scrollable width.
 TEST_F(FileListTest, FillInSlicesGivesTheListOfOneFill) {
     std::vector<std::string> files;
-    for (int i = 0; i < 1500; ++i) files.push_back(std::string("n").append(std::to_string(i * 7919 % 1500)).append(".txt"));
+    for (int i = 0; i < 1500; ++i)
+        files.push_back(std::string("n").append(std::to_string(i * 7919 % 1500)).append(".txt"));
     const TempFolder dir = kxtest::makeFolder("slices", {});
     for (const auto& f : files) {
         const HANDLE h = CreateFileA((dir.path() + f).c_str(), GENERIC_WRITE, 0, nullptr,

@@ -65,9 +65,7 @@ protected:
         const Names all = entries();
         return Names(all.begin() + std::min<size_t>(all.size(), session().driveCount), all.end());
     }
-    Names folderNames() const {
-        return kxtest::tail(session().folderNames);
-    }
+    Names folderNames() const { return kxtest::tail(session().folderNames); }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
         return static_cast<int>(SendMessageA(list(), LB_GETHORIZONTALEXTENT, 0, 0));

@@ -72,9 +72,7 @@ protected:
         fillFileList();
     }
     PickerSession& s() { return session(); }
-    Names names() const {
-        return kxtest::tail(session().fileNames);
-    }
+    Names names() const { return kxtest::tail(session().fileNames); }
     int selected() const { return static_cast<int>(SendMessageA(list(), LB_GETCURSEL, 0, 0)); }
     int extent() const {
         return static_cast<int>(SendMessageA(list(), LB_GETHORIZONTALEXTENT, 0, 0));
@@ -133,7 +131,8 @@ TEST_F(IndexFileTest, UnreadableIndexFilesGiveAnEmptyList) {
         SetFocus(frame_->frame);
         fill(path);
         EXPECT_EQ(kxtest::listTexts(list()), Names{});
-        EXPECT_EQ(kxtest::narrow(s().resultPath), "") << "no button may return the file chosen before";
+        EXPECT_EQ(kxtest::narrow(s().resultPath), "")
+            << "no button may return the file chosen before";
         EXPECT_EQ(selected(), LB_ERR);
         EXPECT_NE(GetFocus(), list());
         EXPECT_EQ(extent(), 184);

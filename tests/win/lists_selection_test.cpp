@@ -41,9 +41,7 @@ protected:
         }
         SendMessageA(frame_->fileList, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
-    void track() {
-        trackSelection();
-    }
+    void track() { trackSelection(); }
     bool paneInvalidated(RECT& update) const {
         return GetUpdateRect(frame_->previewPane, &update, FALSE) != FALSE;
     }
@@ -175,7 +173,8 @@ TEST_F(SelectionTest, EntryWithNoNameBehindItLeavesThePath) {
     open({.folderList = false, .nameField = NameField::Label});
     show("C:\\A\\*.*", {"x.txt", "y.txt"}, 1);
     s().resultPath = kxtest::wide("before");
-    s().fileNames = kxtest::nameList({"", "x.txt"});  // the list has two entries, fileNames one name
+    s().fileNames =
+        kxtest::nameList({"", "x.txt"});  // the list has two entries, fileNames one name
     track();
     EXPECT_EQ(s().fileSelection, 1);
     EXPECT_EQ(kxtest::narrow(s().resultPath), "before");

@@ -113,7 +113,8 @@ TEST_F(NavigationTest, DriveEntryKeepsTheLetterCaseAndTheFolderName) {
         start(root() + "DATA\\IMG\\*.*", "IMG");
         SendMessageA(frame_->folderList, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
         navigateFolder();
-        EXPECT_EQ(kxtest::narrow(s().searchMask), std::string(1, drives[static_cast<size_t>(i)]) + ":\\*.*");
+        EXPECT_EQ(kxtest::narrow(s().searchMask),
+                  std::string(1, drives[static_cast<size_t>(i)]) + ":\\*.*");
         EXPECT_EQ(kxtest::narrow(s().currentFolderName), "IMG");
     }
 }

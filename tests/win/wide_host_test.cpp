@@ -41,7 +41,6 @@ private:
 
 std::wstring textOf(BSTR value) { return value ? std::wstring(value, SysStringLen(value)) : L""; }
 
-
 void makeFile(const std::wstring& path, const std::string& content) {
     // Through the long form, so a path of exactly MAX_PATH units can be made too.
     const HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -105,10 +104,10 @@ protected:
         BSTR chosen = SysAllocString(L"before");
         BSTR name = SysAllocStringLen(call.name.data(), static_cast<UINT>(call.name.size()));
         kxtest::runScripted(script, [&] {
-            picked.button = pickWide_(nullptr, start.get(), title.get(), filters.get(),
-                                      captions.get(), files.get(), folders.get(), filter.get(),
-                                      preview.get(), nameLabel.get(), call.nameMode, &chosen,
-                                      &name);
+            picked.button =
+                pickWide_(nullptr, start.get(), title.get(), filters.get(), captions.get(),
+                          files.get(), folders.get(), filter.get(), preview.get(), nameLabel.get(),
+                          call.nameMode, &chosen, &name);
         });
         picked.chosen = textOf(chosen);
         picked.name = textOf(name);
@@ -157,8 +156,8 @@ TEST_F(WideHostTest, AFolderOutsideTheCodePageIsShownEnteredAndItsFileReturned) 
     int entry = -1;
     script.then([&] {
         folders = kxtest::listTextsWide(dllFolderList());
-        const auto found = std::find(folders.begin(), folders.end(),
-                                     std::wstring(kSubFolder) + L"|\x0B");
+        const auto found =
+            std::find(folders.begin(), folders.end(), std::wstring(kSubFolder) + L"|\x0B");
         if (found != folders.end()) entry = static_cast<int>(found - folders.begin());
     });
     script.then([&] {
@@ -255,7 +254,8 @@ TEST_F(WideHostTest, APathPastMaxPathIsNeitherListedNorReturned) {
         listed = kxtest::listTextsWide(dllFileList());
         const auto at = std::find(listed.begin(), listed.end(), fits);
         if (at == listed.end()) return;
-        EXPECT_TRUE(kxinput::clickEntry(dllFileList(), static_cast<int>(at - listed.begin()), false));
+        EXPECT_TRUE(
+            kxinput::clickEntry(dllFileList(), static_cast<int>(at - listed.begin()), false));
     });
     open(script);
     const WidePicked picked = pick(script, {});

@@ -7,7 +7,6 @@
 #include <climits>
 #include <utility>
 
-
 std::string StoredText::ansi() const {
     if (const auto* bytes = std::get_if<std::string>(&text_)) return *bytes;
     return toCodePage(std::get<std::wstring>(text_));

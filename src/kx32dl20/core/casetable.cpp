@@ -50,9 +50,7 @@ wchar_t wideOfByte(unsigned char byte) {
 
 kx::CaseMap codePageCaseMap() { return buildCaseMap(); }
 
-kx::WideCaseMap codePageWideCaseMap() {
-    return kx::makeWideCaseMap(buildCaseMap(), &wideOfByte);
-}
+kx::WideCaseMap codePageWideCaseMap() { return kx::makeWideCaseMap(buildCaseMap(), &wideOfByte); }
 
 const kx::WideCaseMap& activeWideCaseMap() {
     PickerSession& s = session();

@@ -26,15 +26,13 @@ std::string toCodePage(std::wstring_view text) {
         WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return {};
     std::string bytes(static_cast<std::size_t>(n), '\0');
-    const int written = WideCharToMultiByte(CP_ACP, flags, text.data(), length, bytes.data(), n,
-                                            nullptr, nullptr);
+    const int written =
+        WideCharToMultiByte(CP_ACP, flags, text.data(), length, bytes.data(), n, nullptr, nullptr);
     bytes.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
     return bytes;
 }
 
-bool codePageCarries(std::wstring_view text) {
-    return fromCodePage(toCodePage(text)) == text;
-}
+bool codePageCarries(std::wstring_view text) { return fromCodePage(toCodePage(text)) == text; }
 
 CodePageKeys::CodePageKeys(const kx::NameList& names) {
     starts_.reserve(names.size() + 1);
@@ -43,11 +41,11 @@ CodePageKeys::CodePageKeys(const kx::NameList& names) {
     char buffer[4 * MAX_PATH];
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::wstring_view name = names[k];
-        const int n = name.empty() || name.size() > MAX_PATH
-                          ? 0
-                          : WideCharToMultiByte(CP_ACP, 0, name.data(),
-                                                static_cast<int>(name.size()), buffer,
-                                                sizeof buffer, nullptr, nullptr);
+        const int n =
+            name.empty() || name.size() > MAX_PATH
+                ? 0
+                : WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), buffer,
+                                      sizeof buffer, nullptr, nullptr);
         bytes_.append(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
         starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
     }

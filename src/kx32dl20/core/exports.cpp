@@ -53,8 +53,8 @@ PickRequest requestOf(HWND owner, PickTexts& texts, int32_t nameMode, bool wideH
     PickRequest request;
     request.owner = owner;
     request.wideHost = wideHost;
-    std::wstring* fields[] = {&request.startSpec,      &request.title,       &request.filterList,
-                              &request.buttonCaptions, &request.fileLabel,   &request.folderLabel,
+    std::wstring* fields[] = {&request.startSpec,      &request.title,        &request.filterList,
+                              &request.buttonCaptions, &request.fileLabel,    &request.folderLabel,
                               &request.filterLabel,    &request.previewLabel, &request.nameLabel};
     for (std::size_t k = 0; k < texts.size(); ++k) *fields[k] = std::move(texts[k]);
     request.nameMode = nameMode;

@@ -132,9 +132,9 @@ struct PickerSession {
     std::wstring fileMask;
     std::string driveLetters;
     std::int32_t driveCount = 0;
-    kx::NameList folderNames;  // element 0 empty
+    kx::NameList folderNames;   // element 0 empty
     kx::Aliases folderAliases;  // as fileAliases: the folders entered by their short names
-    kx::NameList fileNames;    // element 0 empty: the names the file list shows
+    kx::NameList fileNames;     // element 0 empty: the names the file list shows
     // For the code-page host: the name each listed entry is returned under where it differs from
     // the one shown (a short name), by element; empty otherwise.
     kx::Aliases fileAliases;

@@ -35,7 +35,7 @@ constexpr const wchar_t* kNoAnswerNotice = L"(the folder does not answer)";
 struct ListRequest {
     bool folders = false;  // the folder list is listed too
     bool files = false;
-    bool refresh = false;       // the same folder again: the selections stay where they are
+    bool refresh = false;        // the same folder again: the selections stay where they are
     std::wstring indexFile;      // the file list's keys come from here when set
     std::wstring folderPattern;  // the folder list's search
     lists::FileListSettings settings;

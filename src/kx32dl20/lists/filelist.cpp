@@ -252,7 +252,8 @@ std::optional<std::wstring> selectedFileName() {
 }
 
 std::wstring_view givenFileName(const PickerSession& s, std::size_t element) {
-    if (!s.listedIndexFile.empty()) return element < s.fileNames.size() ? s.fileNames[element] : L"";
+    if (!s.listedIndexFile.empty())
+        return element < s.fileNames.size() ? s.fileNames[element] : L"";
     return kx::nameOrAlias(s.fileNames, s.fileAliases, element);
 }
 

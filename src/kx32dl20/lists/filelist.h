@@ -23,8 +23,8 @@ namespace lists {
 struct FileListSettings {
     std::wstring excluded;  // the host's extension lists, normalised
     std::wstring included;
-    std::wstring folder;  // the file mask's folder, separator kept: every entry's path starts so
-    std::wstring mask;    // the file mask's name: one pattern or several separated by ";"
+    std::wstring folder;     // the file mask's folder, separator kept: every entry's path starts so
+    std::wstring mask;       // the file mask's name: one pattern or several separated by ";"
     bool nameMode2 = false;  // names listed without their extension
     bool wideHost = false;   // names shown as they are, not lower-cased by the code page
     kx::WideCaseMap cases;

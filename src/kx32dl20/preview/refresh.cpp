@@ -15,7 +15,6 @@
 
 namespace {
 
-
 void realizePalette(HWND pane, PickerSession& s) {
     kx::WindowDc dc(pane);
     if (!dc.get()) return;

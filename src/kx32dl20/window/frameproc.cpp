@@ -190,8 +190,9 @@ LRESULT onFilterCommand() {
     std::wstring indexFile;
     // Index files are named in the code page's bytes.
     if (kx::firstPosition(s.filterMask, fromCodePage(marker)) > 0) {
-        indexFile = kx::indexFileIn(kx::maskFolder(s.searchMask),
-                                    fromCodePage(DBNAME(toCodePage(s.filterMask), kIndexFileLetter)));
+        indexFile =
+            kx::indexFileIn(kx::maskFolder(s.searchMask),
+                            fromCodePage(DBNAME(toCodePage(s.filterMask), kIndexFileLetter)));
     }
     settings::pickInFile(indexFile, 1);
     fillFileList();

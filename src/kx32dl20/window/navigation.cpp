@@ -16,9 +16,7 @@ const std::wstring kAllFiles = L"*.*";
 const std::wstring kRootTail = L":\\*.*";
 const std::wstring kFolderTail = L"\\*.*";
 
-void refill(PickerSession&) {
-    fillFolderAndFileLists();
-}
+void refill(PickerSession&) { fillFolderAndFileLists(); }
 
 // Goes up one level. At a drive root nothing changes and nothing is refilled.
 void goToParent(PickerSession& s) {
@@ -50,9 +48,9 @@ void navigateFolder() {
 
     if (k <= s.driveCount) {
         if (static_cast<size_t>(k) > s.driveLetters.size()) return;
-        s.searchMask =
-            static_cast<wchar_t>(static_cast<unsigned char>(s.driveLetters[static_cast<size_t>(k) - 1])) +
-            kRootTail;
+        s.searchMask = static_cast<wchar_t>(
+                           static_cast<unsigned char>(s.driveLetters[static_cast<size_t>(k) - 1])) +
+                       kRootTail;
         refill(s);
         return;
     }

@@ -85,9 +85,8 @@ void startLibrary() {
 }
 
 void fillFolderListAlone() {
-    fillFolderListFrom(
-        lists::listFolders(lists::scanFolder(session().searchMask, false), &activeWideCaseMap(),
-                           *codePageNames().upcase));
+    fillFolderListFrom(lists::listFolders(lists::scanFolder(session().searchMask, false),
+                                          &activeWideCaseMap(), *codePageNames().upcase));
 }
 
 void resetPickerForTest() {
