@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "core/codepage.h"
 #include "core/session.h"
@@ -17,6 +18,10 @@ constexpr std::size_t kEntriesBetweenStopChecks = 256;
 // One read of the folder's entries in bulk fills this much: a few calls for a big folder, where
 // the one-by-one search asks for about 8 KB at a time (two server round trips each under Wine).
 constexpr std::size_t kBulkBuffer = 256 * 1024;
+
+struct PagesRelease {
+    void operator()(void* pages) const { VirtualFree(pages, 0, MEM_RELEASE); }
+};
 
 // A pattern for every entry: the folder's names can then be read in bulk, unfiltered.
 bool everyEntry(const std::wstring& pattern) {
@@ -33,8 +38,12 @@ bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
         open.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!handle.valid()) return false;
-    std::vector<std::uint64_t> buffer(kBulkBuffer / sizeof(std::uint64_t));  // 8-byte aligned
-    auto* bytes = reinterpret_cast<unsigned char*>(buffer.data());
+    // Pages of its own, given back whole when the read ends: from the heap, a block this size
+    // would stay committed after it is freed.
+    const std::unique_ptr<void, PagesRelease> buffer(
+        VirtualAlloc(nullptr, kBulkBuffer, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    if (!buffer) return false;
+    auto* bytes = static_cast<unsigned char*>(buffer.get());
     FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
     for (;;) {
         if (!GetFileInformationByHandleEx(handle.get(), request, bytes, kBulkBuffer)) {

@@ -11,8 +11,9 @@
 namespace worker {
 namespace {
 
-// Each thread's stack: Wine commits a thread's whole stack at once, and the executable's
-// default (often 2 MB) would count against the picker's memory for nothing.
+// Each thread's stack reservation, kept small where the system honours it: the executable's
+// default (often 2 MB) would hold address space for nothing. (This Wine reserves at least 1 MB
+// whatever is asked, commits it whole, and keeps the last ended thread's stack.)
 constexpr SIZE_T kThreadStack = 512 * 1024;
 // A thread with nothing to do ends after this long while a picker runs, at once when none does.
 constexpr DWORD kIdleEnd = 2000;
