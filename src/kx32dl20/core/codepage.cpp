@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 std::wstring fromCodePage(std::string_view bytes) {
@@ -41,6 +42,12 @@ CodePageKeys::CodePageKeys(const kx::NameList& names) {
     char buffer[4 * MAX_PATH];
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::wstring_view name = names[k];
+        // ASCII is the same bytes in every ANSI page: most names need no conversion.
+        if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; })) {
+            for (const wchar_t c : name) bytes_.push_back(static_cast<char>(c));
+            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+            continue;
+        }
         const int n =
             name.empty() || name.size() > MAX_PATH
                 ? 0
