@@ -12,6 +12,7 @@
 #include "dll_host.h"
 #include "folders.h"
 #include "imaging_fixtures.h"
+#include "indexfile.h"
 #include "input.h"
 #include "kx32dl20.h"
 #include "pixels.h"
@@ -238,6 +239,32 @@ TEST_F(WideHostTest, APictureNamedOutsideTheCodePageIsPreviewed) {
     const WidePicked picked = pick(script, call);
     EXPECT_TRUE(kxtest::nearColour(shown, blue, 8)) << std::hex << shown;
     EXPECT_EQ(picked.chosen, folder_ + picture);
+}
+
+TEST_F(WideHostTest, IndexKeysAreReadInTheCodePage) {
+    // Index files hold bytes: "\xE9t\xE9" is "été" in the Windows Latin page.
+    ASSERT_EQ(GetACP(), 1252u);
+    std::string image;
+    ASSERT_TRUE(kx::buildIndexImage({"\xE9t\xE9", "plain.txt"}, image));
+    dir_.write("CLIENTS.KXI", image);
+    makeFile(folder_ + L"\u00E9t\u00E9", "summer");
+    std::vector<std::wstring> listed;
+    PickerScript script;
+    script.then([] { dllhost::dllChooseFilter(1); });
+    script.wait(300).then([&] {
+        listed = kxtest::listTextsWide(dllFileList());
+        // Keys come in the order of their bytes, padded to the key width.
+        ASSERT_EQ(listed.size(), 2u);
+        EXPECT_EQ(listed[1].substr(0, 3), L"\u00E9t\u00E9");
+        EXPECT_TRUE(kxinput::clickEntry(dllFileList(), 1, false));
+    });
+    open(script);
+    Call call;
+    call.filters = L"All|*.*|Clients|@CLIENTS";
+    const WidePicked picked = pick(script, call);
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_EQ(picked.chosen, folder_ + L"\u00E9t\u00E9");
+    EXPECT_EQ(dllhost::contentAt(picked.chosen), "summer");
 }
 
 TEST_F(WideHostTest, APathPastMaxPathIsNeitherListedNorReturned) {
