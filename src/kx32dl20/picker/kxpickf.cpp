@@ -219,6 +219,18 @@ void startMarquee() {
     SetTimer(s.frameWindow, kMarqueeTimer, kMarqueePeriod, nullptr);
 }
 
+// The first paint of the shown frame, window by window: under a visual style the whole frame
+// at once holds the thread for tens of milliseconds, and messages other threads send are answered
+// between the pieces.
+void paintShownFrame(HWND frame) {
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_NOCHILDREN);
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        answerSentMessages();
+        UpdateWindow(child);
+    }
+    answerSentMessages();
+}
+
 void fillAndShow() {
     auto& s = session();
     // The selection is followed as the fill ends; the preview's decode runs on the worker.
@@ -227,7 +239,7 @@ void fillAndShow() {
     answerSentMessages();
     ShowWindow(s.frameWindow, SW_SHOW);
     answerSentMessages();
-    UpdateWindow(s.frameWindow);
+    paintShownFrame(s.frameWindow);
     KX_STEP_MARK("show");
     if (s.ownerWindow) {
         // Marked first: a thread ended inside the call leaves the owner enabled again either way.
