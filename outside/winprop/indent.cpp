@@ -6,10 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
-
-constexpr const char* kIndentProcProp = "KX.Prop.IndentProc";
 
 enum class Kind { listBox, edit, other };
 
@@ -26,8 +25,55 @@ int indentOf(HWND window) {
                                     kMaxItemIndent);
 }
 
+// The procedures the indented list boxes had, by window. A window property would do, but
+// this Wine answers every property lookup with a server call (tens of microseconds), and the
+// procedure is looked up for every message the list gets: a list filled with thousands of
+// entries spent as much in the lookups as in the fill. The windows are few.
+struct Subclassed {
+    HWND window;
+    WNDPROC old;
+};
+struct SubclassTable {
+    SRWLOCK lock = SRWLOCK_INIT;
+    std::vector<Subclassed> windows;
+};
+SubclassTable& subclassTable() {
+    static SubclassTable table;
+    return table;
+}
+
 WNDPROC oldProcOf(HWND window) {
-    return reinterpret_cast<WNDPROC>(GetPropA(window, kIndentProcProp));
+    SubclassTable& table = subclassTable();
+    AcquireSRWLockShared(&table.lock);
+    WNDPROC old = nullptr;
+    for (const Subclassed& entry : table.windows) {
+        if (entry.window == window) old = entry.old;
+    }
+    ReleaseSRWLockShared(&table.lock);
+    return old;
+}
+
+bool rememberOldProc(HWND window, WNDPROC old) {
+    SubclassTable& table = subclassTable();
+    AcquireSRWLockExclusive(&table.lock);
+    bool stored = true;
+    try {
+        table.windows.push_back({window, old});
+    } catch (...) {
+        stored = false;
+    }
+    ReleaseSRWLockExclusive(&table.lock);
+    return stored;
+}
+
+void forgetOldProc(HWND window) {
+    SubclassTable& table = subclassTable();
+    AcquireSRWLockExclusive(&table.lock);
+    auto& windows = table.windows;
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [window](const Subclassed& entry) { return entry.window == window; }),
+                  windows.end());
+    ReleaseSRWLockExclusive(&table.lock);
 }
 
 // The strip in window coordinates: beside the client area, and beside the horizontal scroll
@@ -71,7 +117,7 @@ LRESULT CALLBACK indentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             return result;
         }
         case WM_NCDESTROY: {
-            RemovePropA(window, kIndentProcProp);
+            forgetOldProc(window);
             return CallWindowProcW(old, window, message, wParam, lParam);
         }
         default:
@@ -97,8 +143,7 @@ void applyIndent(HWND window, std::int32_t pixels) {
         case Kind::listBox:
             if (!oldProcOf(window)) {
                 auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-                if (!old || !SetPropA(window, kIndentProcProp, reinterpret_cast<HANDLE>(old)))
-                    return;
+                if (!old || !rememberOldProc(window, old)) return;
                 SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&indentProc));
             }
             reframe(window);
