@@ -70,9 +70,10 @@ void forgetOldProc(HWND window) {
     SubclassTable& table = subclassTable();
     AcquireSRWLockExclusive(&table.lock);
     auto& windows = table.windows;
-    windows.erase(std::remove_if(windows.begin(), windows.end(),
-                                 [window](const Subclassed& entry) { return entry.window == window; }),
-                  windows.end());
+    windows.erase(
+        std::remove_if(windows.begin(), windows.end(),
+                       [window](const Subclassed& entry) { return entry.window == window; }),
+        windows.end());
     ReleaseSRWLockExclusive(&table.lock);
 }
 

@@ -411,6 +411,21 @@ TEST_F(DeadVolumeTest, AReadHeldBehindAnotherFolderSaysWhichOne) {
 }
 
 int countWhenPosted = -1;
+WNDPROC listProc = nullptr;
+// A list whose every added entry costs 20 microseconds, as on a slow machine: the fill's slices
+// show whatever this machine's speed.
+LRESULT CALLBACK slowList(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LB_ADDSTRING) {
+        LARGE_INTEGER frequency{}, start{}, now{};
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        do {
+            QueryPerformanceCounter(&now);
+        } while ((now.QuadPart - start.QuadPart) * 1000000 < 20 * frequency.QuadPart);
+    }
+    return CallWindowProcW(listProc, window, message, wParam, lParam);
+}
+
 LRESULT CALLBACK notePosted(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_APP + 7) {
         countWhenPosted = kxtest::listCount(session().folderList);
@@ -438,8 +453,15 @@ TEST_F(WorkerSeamsTest, AFolderListOfManyFoldersFillsInSlices) {
     HWND host = CreateWindowExA(0, "KXHOSTPOSTED", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(host, nullptr);
+    listProc = nullptr;
     session().workerApplied = [&](Lane lane, std::uint32_t) {
-        if (lane == Lane::lists) PostMessageA(host, WM_APP + 7, 0, 0);
+        if (lane != Lane::lists) return;
+        HWND list = session().folderList;
+        if (!listProc && list) {
+            listProc = reinterpret_cast<WNDPROC>(
+                SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&slowList)));
+        }
+        PostMessageA(host, WM_APP + 7, 0, 0);
     };
     int finalCount = 0;
     PickerScript script;
