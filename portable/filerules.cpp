@@ -75,12 +75,6 @@ unsigned char foldAscii(char c) {
     return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
-bool bytesLess(std::string_view a, std::string_view b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
-}
-
 void sortFromOne(std::vector<std::string>& names,
                  bool (*less)(std::string_view, std::string_view)) {
     if (names.size() < 3) return;
@@ -97,7 +91,13 @@ bool fileNameLess(std::string_view a, std::string_view b) {
 
 void sortFileNames(std::vector<std::string>& names) { sortFromOne(names, fileNameLess); }
 
-void sortFolderNames(std::vector<std::string>& names) { sortFromOne(names, bytesLess); }
+bool folderNameLess(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+}
+
+void sortFolderNames(std::vector<std::string>& names) { sortFromOne(names, folderNameLess); }
 
 std::string trimKey(std::string_view key) {
     const std::size_t last = key.find_last_not_of(std::string_view(" \0", 2));

@@ -31,6 +31,7 @@ bool fileNameLess(std::string_view a, std::string_view b);
 // Sorts elements 1..end (element 0 stays first).
 void sortFileNames(std::vector<std::string>& names);
 // Folder names: plain unsigned bytes.
+bool folderNameLess(std::string_view a, std::string_view b);
 void sortFolderNames(std::vector<std::string>& names);
 
 // Index keys lose trailing spaces and zero bytes.

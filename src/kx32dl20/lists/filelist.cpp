@@ -140,9 +140,13 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
             listing.extensions.push_back(name.substr(cut));
             if (alias) listing.aliases.emplace_back(element, entry.shortName());
         } else {
-            shown.assign(name);
-            if (!settings.wideHost) kx::lowerCaseInPlace(shown, settings.cases);
-            listing.names.push_back(shown);
+            if (settings.wideHost) {
+                listing.names.push_back(name);
+            } else {
+                shown.assign(name);
+                kx::lowerCaseInPlace(shown, settings.cases);
+                listing.names.push_back(shown);
+            }
             if (alias) {
                 std::wstring given(entry.shortName());
                 kx::lowerCaseInPlace(given, settings.cases);

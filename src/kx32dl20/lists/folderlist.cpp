@@ -84,11 +84,7 @@ FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
         order.resize(listing.names.size() - 1);
         std::iota(order.begin(), order.end(), 1u);
         std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const std::string_view x = keys[a], y = keys[b];
-            return std::lexicographical_compare(
-                x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
-                    return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
-                });
+            return kx::folderNameLess(keys[a], keys[b]);
         });
     } else {
         order = kx::sortedOrder(listing.names, [&](std::wstring_view a, std::wstring_view b) {

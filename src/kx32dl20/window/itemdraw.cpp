@@ -44,16 +44,6 @@ CodeLayout layoutFor(int code) {
     }
 }
 
-std::wstring entryText(HWND list, UINT item) {
-    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, item, 0);
-    if (length <= 0) return {};
-    std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied =
-        SendMessageW(list, LB_GETTEXT, item, reinterpret_cast<LPARAM>(buffer.data()));
-    if (copied <= 0 || copied > length) return {};
-    return std::wstring(buffer.data(), static_cast<size_t>(copied));
-}
-
 // The icon's picture is drawn at a whole factor, so it stays sharp, centred in its square (the
 // 16 pixels of 96 dpi scaled) and in a row taller than that square.
 void drawIcon(HDC dc, int code, int iconX, const RECT& rc) {
@@ -87,7 +77,7 @@ void drawEntry(const DRAWITEMSTRUCT& record) {
     }
 
     const kx::WideFolderItem item =
-        kx::parseFolderItemText(entryText(record.hwndItem, record.itemID));
+        kx::parseFolderItemText(GETTEXTLISTBOXW(record.hwndItem, static_cast<int>(record.itemID)));
     const CodeLayout layout = layoutFor(item.code);
     COLORREF colour = kNameColour;
     if (layout.drive && !s.searchMask.empty() && !item.name.empty()) {
