@@ -258,8 +258,9 @@ TEST(EntryNames, ItsOwnNameWhenThePageCarriesItElseItsShortNameElseNone) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const lists::FoundEntries named =
-            lists::nameEntries(L"", {lists::WideEntry{row.found, row.shortName, 0}}, false);
+        lists::SearchEntries found;
+        found.add(row.found, row.shortName, 0);
+        const lists::FoundEntries named = lists::nameEntries(L"", found, false);
         ASSERT_EQ(named.size(), row.listed ? 1u : 0u);
         if (row.listed) {
             EXPECT_EQ(kxtest::narrow(named[0].givenName()), row.ansi);

@@ -17,33 +17,35 @@ namespace {
 // The longest path an ANSI host can open: MAX_PATH counts the terminating zero.
 constexpr size_t kLongestPath = MAX_PATH - 1;
 
-// Converts a wide name into out (zero-terminated, at most size bytes); false when the code page
-// cannot carry it byte for byte.
-bool toAnsi(const WCHAR* name, char* out, int size) {
-    if (name[0] == L'\0') return false;
-    // The UTF-8 page refuses both the flag and the default-char report, and carries every
-    // well-formed name; a reconversion shows the rest.
-    const bool utf8 = GetACP() == CP_UTF8;
-    BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name, -1, out, size,
-                                      nullptr, utf8 ? nullptr : &usedDefault);
-    if (n <= 0 || usedDefault) return false;
-    if (!utf8) return true;
-    WCHAR back[MAX_PATH] = {};
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, out, -1, back, MAX_PATH) > 0 &&
-           std::wcscmp(back, name) == 0;
-}
-
-bool toAnsi(const std::wstring& name, std::string& out) {
-    char bytes[MAX_PATH] = {};
-    if (name.size() >= MAX_PATH || !toAnsi(name.c_str(), bytes, MAX_PATH)) return false;
-    out.assign(bytes);
+bool ascii(std::wstring_view text) {
+    for (const wchar_t c : text) {
+        if (c >= 0x80) return false;
+    }
     return true;
 }
 
-bool codePageCarriesName(const std::wstring& name) {
-    std::string bytes;
-    return toAnsi(name, bytes);
+// How many bytes name takes in the code page, or nothing when the page cannot carry it byte for
+// byte (the narrow calls would give a "?" or a look-alike letter).
+std::optional<size_t> codePageLength(std::wstring_view name) {
+    if (name.empty() || name.size() >= MAX_PATH) return std::nullopt;
+    // ASCII is the same bytes in every ANSI page: most names need no conversion.
+    if (ascii(name)) return name.size();
+    // The UTF-8 page refuses both the flag and the default-char report, and carries every
+    // well-formed name; a reconversion shows the rest.
+    const bool utf8 = GetACP() == CP_UTF8;
+    char bytes[4 * MAX_PATH];
+    BOOL usedDefault = FALSE;
+    const int units = static_cast<int>(name.size());
+    const int n = WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, name.data(), units,
+                                      bytes, sizeof bytes, nullptr, utf8 ? nullptr : &usedDefault);
+    if (n <= 0 || usedDefault) return std::nullopt;
+    if (utf8) {
+        WCHAR back[MAX_PATH];
+        if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, n, back, MAX_PATH) != units ||
+            std::wstring_view(back, name.size()) != name)
+            return std::nullopt;
+    }
+    return static_cast<size_t>(n);
 }
 
 // The characters below 0x80 that no Windows name holds: control characters and the path
@@ -59,7 +61,7 @@ constexpr auto kRefused = [] {
 // (every drive under Wine, network shares) hands over names with separators, wildcards, "|",
 // control characters or a trailing dot or space: joined to the folder, such a name is cut by
 // the path syntax and opens another file or none.
-bool windowsCanHold(const std::wstring& name) {
+bool windowsCanHold(std::wstring_view name) {
     if (name.empty()) return false;
     if (name == L"." || name == L"..") return true;
     if (name.back() == L'.' || name.back() == L' ') return false;
@@ -72,7 +74,7 @@ bool windowsCanHold(const std::wstring& name) {
 // A hash of the name with its case folded as the platform folds it when it looks a name up:
 // two names alike but for case, or a short name alike another entry's name, share it. A shared
 // hash only costs a closer look, so a collision of the hash itself is harmless.
-std::uint32_t foldedHash(const std::wstring& name) {
+std::uint32_t foldedHash(std::wstring_view name) {
     WCHAR folded[MAX_PATH];
     const size_t length = std::min<size_t>(name.size(), MAX_PATH);
     bool wide = false;
@@ -151,30 +153,32 @@ std::optional<std::wstring> openedName(const std::wstring& path, DWORD& attribut
 // only those that can go wrong are opened to see what they open.
 class EntryNamer {
 public:
-    EntryNamer(const std::wstring& folder, const std::vector<WideEntry>& found, bool wideHost)
+    EntryNamer(const std::wstring& folder, const SearchEntries& found, bool wideHost)
         : folder_(folder), found_(found), wideHost_(wideHost), longNames_(found.size()) {
-        for (const WideEntry& entry : found) longNames_.add(foldedHash(entry.name));
+        hashes_.reserve(found.size());
+        for (size_t k = 0; k < found.size(); ++k) {
+            hashes_.push_back(foldedHash(found.name(k)));
+            longNames_.add(hashes_.back());
+        }
         // The code-page host opens paths by their bytes, so its limit counts bytes.
-        std::string bytes;
-        folderLength_ = wideHost || !toAnsi(folder, bytes) ? folder.size() : bytes.size();
+        folderLength_ = wideHost ? folder.size() : codePageLength(folder).value_or(folder.size());
     }
 
     // The name entry k of the search is given under, or nothing.
     std::optional<Given> nameOf(std::size_t k) {
-        const WideEntry& entry = found_[k];
         for (const bool alias : {false, true}) {
             if (alias && wideHost_) break;
-            const std::wstring& wide = alias ? entry.shortName : entry.name;
+            const std::wstring_view wide = alias ? found_.shortName(k) : found_.name(k);
             if (!windowsCanHold(wide)) continue;
             size_t length = wide.size();
             if (!wideHost_) {
-                std::string ansi;
-                if (!toAnsi(wide, ansi)) continue;
-                length = ansi.size();
+                const std::optional<size_t> bytes = codePageLength(wide);
+                if (!bytes) continue;
+                length = *bytes;
             }
             if (folderLength_ + length > kLongestPath) continue;
-            const std::uint32_t hash = foldedHash(wide);
-            if (!shared(hash, k, alias, wide) || opensEntry(wide, entry))
+            const std::uint32_t hash = alias ? foldedHash(wide) : hashes_[k];
+            if (!shared(hash, k, alias, wide) || opensEntry(wide, k))
                 return alias ? Given::shortName : Given::name;
         }
         return std::nullopt;
@@ -184,20 +188,21 @@ private:
     // Whether another entry of the search has a name alike the candidate. Another entry's short
     // name can be alike only a name of the short form, which always holds a "~": the short
     // names are hashed the first time such a name is a candidate.
-    bool shared(std::uint32_t hash, std::size_t k, bool alias, const std::wstring& wide) {
+    bool shared(std::uint32_t hash, std::size_t k, bool alias, std::wstring_view wide) {
         const int longs = longNames_.count(hash);
         if (alias ? longs > 0 : longs > 1) return true;
-        if (!alias && wide.find(L'~') == std::wstring::npos) return false;
-        const WideEntry& entry = found_[k];
-        const bool ownAlike = !entry.shortName.empty() && foldedHash(entry.shortName) == hash;
+        if (!alias && wide.find(L'~') == std::wstring_view::npos) return false;
+        const std::wstring_view shortName = found_.shortName(k);
+        const bool ownAlike = !shortName.empty() && foldedHash(shortName) == hash;
         return shortNames().count(hash) > (ownAlike ? 1 : 0);
     }
 
     const NameHashes& shortNames() {
         if (!shortNames_) {
             shortNames_.emplace(found_.size());
-            for (const WideEntry& entry : found_) {
-                if (!entry.shortName.empty()) shortNames_->add(foldedHash(entry.shortName));
+            for (size_t k = 0; k < found_.size(); ++k) {
+                const std::wstring_view shortName = found_.shortName(k);
+                if (!shortName.empty()) shortNames_->add(foldedHash(shortName));
             }
         }
         return *shortNames_;
@@ -207,8 +212,8 @@ private:
     // host), joined to the folder and opened, must open this entry. Names taken this way are
     // kept, so a second entry never gets a name that one already has (entries alike in every
     // name the platform reports cannot be told apart by opening them).
-    bool opensEntry(const std::wstring& candidate, const WideEntry& entry) {
-        std::wstring listed = candidate;
+    bool opensEntry(std::wstring_view candidate, std::size_t k) {
+        std::wstring listed(candidate);
         if (!wideHost_) {
             if (!cases_) cases_ = codePageWideCaseMap();
             kx::lowerCaseInPlace(listed, *cases_);
@@ -224,19 +229,20 @@ private:
         if (!opened) return false;
         std::wstring expected = *folderName_;
         if (expected.empty() || expected.back() != L'\\') expected += L'\\';
-        expected += entry.name;
+        expected += found_.name(k);
         const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (*opened != expected ||
-            directory != ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0))
+            directory != ((found_.attributes(k) & FILE_ATTRIBUTE_DIRECTORY) != 0))
             return false;
         taken_.insert(std::move(listed));
         return true;
     }
 
     const std::wstring& folder_;
-    const std::vector<WideEntry>& found_;
+    const SearchEntries& found_;
     bool wideHost_;
     size_t folderLength_ = 0;
+    std::vector<std::uint32_t> hashes_;  // of each entry's own name
     NameHashes longNames_;
     std::optional<NameHashes> shortNames_;
     std::optional<kx::WideCaseMap> cases_;
@@ -256,6 +262,19 @@ bool latin1(std::wstring_view text) {
 }
 
 }  // namespace
+
+void SearchEntries::reserve(std::size_t entries, std::size_t units) {
+    records_.reserve(entries);
+    text_.reserve(units);
+}
+
+void SearchEntries::add(std::wstring_view name, std::wstring_view shortName, DWORD attributes) {
+    records_.push_back(Record{static_cast<std::uint32_t>(text_.size()),
+                              static_cast<std::uint32_t>(name.size()),
+                              static_cast<std::uint32_t>(shortName.size()), attributes});
+    text_.append(name);
+    text_.append(shortName);
+}
 
 void FoundEntries::add(std::wstring_view name, std::wstring_view shortName, DWORD attributes,
                        Given given) {
@@ -313,28 +332,25 @@ bool FoundEntries::operator==(const FoundEntries& other) const {
     return true;
 }
 
-FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry>& found,
-                         bool wideHost) {
+FoundEntries nameEntries(const std::wstring& folder, const SearchEntries& found, bool wideHost) {
     FoundEntries named;
+    named.reserve(found.size());
     EntryNamer namer(folder, found, wideHost);
     for (std::size_t k = 0; k < found.size(); ++k) {
-        const WideEntry& wide = found[k];
         const std::optional<Given> given = namer.nameOf(k);
         if (!given) continue;
+        const std::wstring_view name = found.name(k);
+        const std::wstring_view foundShort = found.shortName(k);
         // The short name serves the masks (a search matches it too) and, for the code-page
         // host, as the name given; one the host could not use is dropped.
         // A longer name is on no Windows volume: no path of it would open.
-        if (wide.name.size() > kLongestName) continue;
-        const bool usable = windowsCanHold(wide.shortName) &&
-                            wide.shortName.size() <= kLongestShortName &&
-                            (wideHost || codePageCarriesName(wide.shortName));
-        const std::wstring_view shortName =
-            usable ? std::wstring_view(wide.shortName) : std::wstring_view();
+        if (name.size() > kLongestName) continue;
+        const bool usable = windowsCanHold(foundShort) && foundShort.size() <= kLongestShortName &&
+                            (wideHost || codePageLength(foundShort).has_value());
+        const std::wstring_view shortName = usable ? foundShort : std::wstring_view();
         // A name no Windows volume could hold (path syntax in it) is no name to show either:
         // such an entry shows the short name it is given.
-        const bool heldName = windowsCanHold(wide.name);
-        named.add(heldName ? std::wstring_view(wide.name) : shortName, shortName, wide.attributes,
-                  *given);
+        named.add(windowsCanHold(name) ? name : shortName, shortName, found.attributes(k), *given);
     }
     named.shrink();
     return named;

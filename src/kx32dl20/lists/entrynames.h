@@ -9,11 +9,32 @@
 
 namespace lists {
 
-// One entry as the wide search found it.
-struct WideEntry {
-    std::wstring name;
-    std::wstring shortName;  // empty when the volume gave none
-    DWORD attributes = 0;
+// The entries as a search hands them over, before they are named: every name in one buffer, so
+// the read of a big folder makes no allocation per entry.
+class SearchEntries {
+public:
+    void reserve(std::size_t entries, std::size_t units);
+    void add(std::wstring_view name, std::wstring_view shortName, DWORD attributes);
+    std::size_t size() const { return records_.size(); }
+    std::wstring_view name(std::size_t k) const {
+        return std::wstring_view(text_).substr(records_[k].at, records_[k].nameLength);
+    }
+    // Empty when the volume gave none.
+    std::wstring_view shortName(std::size_t k) const {
+        const Record& record = records_[k];
+        return std::wstring_view(text_).substr(record.at + record.nameLength, record.shortLength);
+    }
+    DWORD attributes(std::size_t k) const { return records_[k].attributes; }
+
+private:
+    struct Record {
+        std::uint32_t at;  // the name's first unit; the short name follows it
+        std::uint32_t nameLength;
+        std::uint32_t shortLength;
+        DWORD attributes;
+    };
+    std::wstring text_;
+    std::vector<Record> records_;
 };
 
 // Under which name a host is given an entry.
@@ -53,6 +74,7 @@ private:
 // kept a byte a unit; others in UTF-16.
 class FoundEntries {
 public:
+    void reserve(std::size_t entries) { records_.reserve(entries); }
     void add(std::wstring_view name, std::wstring_view shortName, DWORD attributes, Given given);
     // Frees what the growth left spare.
     void shrink();
@@ -104,7 +126,6 @@ private:
 //   otherwise its short name on the same terms; otherwise the entry is left out (the narrow
 //   calls would give a "?" or a look-alike letter, which names no file or another one).
 // A name with path syntax in it (a volume of another kind hands those over) is left out.
-FoundEntries nameEntries(const std::wstring& folder, const std::vector<WideEntry>& found,
-                         bool wideHost);
+FoundEntries nameEntries(const std::wstring& folder, const SearchEntries& found, bool wideHost);
 
 }  // namespace lists

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -31,7 +32,7 @@ bool everyEntry(const std::wstring& pattern) {
 
 // Reads every entry of folder (wide, its separator kept) in bulk through the folder's handle.
 // False when the platform or the volume offers no bulk read: the caller searches instead.
-bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
+bool readInBulk(const std::wstring& folder, SearchEntries& found,
                 const std::function<bool()>& stop) {
     const std::wstring open = folder.empty() ? std::wstring(L".") : folder;
     const kx::FileHandle handle(CreateFileW(
@@ -55,10 +56,14 @@ bool readInBulk(const std::wstring& folder, std::vector<WideEntry>& found,
         request = FileIdBothDirectoryInfo;
         for (size_t at = 0;;) {
             const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + at);
+            // A record that says it runs past what was filled is not read.
+            constexpr size_t kHeader = offsetof(FILE_ID_BOTH_DIR_INFO, FileName);
+            if (kBulkBuffer - at < kHeader || entry->FileNameLength > kBulkBuffer - at - kHeader)
+                break;
             const size_t shortLength =
                 std::min<size_t>(static_cast<unsigned char>(entry->ShortNameLength), 24) / 2;
-            found.push_back({std::wstring(entry->FileName, entry->FileNameLength / sizeof(WCHAR)),
-                             std::wstring(entry->ShortName, shortLength), entry->FileAttributes});
+            found.add(std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(WCHAR)),
+                      std::wstring_view(entry->ShortName, shortLength), entry->FileAttributes);
             if (entry->NextEntryOffset == 0) break;
             at += entry->NextEntryOffset;
             if (at >= kBulkBuffer) break;
@@ -84,16 +89,16 @@ FolderScan scanFolder(const std::wstring& pattern, bool wideHost,
         pattern.find(L'\0') != std::wstring::npos)
         return scan;
 
-    std::vector<WideEntry> found;
+    SearchEntries found;
     const std::wstring folder = patternFolder(pattern);
     const bool bulk = everyEntry(pattern) && readInBulk(folder, found, stop);
     if (!bulk) {
-        found.clear();
+        found = SearchEntries();
         WIN32_FIND_DATAW data{};
         const HANDLE search = FindFirstFileW(pattern.c_str(), &data);
         if (search == INVALID_HANDLE_VALUE) return scan;
         do {
-            found.push_back({data.cFileName, data.cAlternateFileName, data.dwFileAttributes});
+            found.add(data.cFileName, data.cAlternateFileName, data.dwFileAttributes);
             if (stop && found.size() % kEntriesBetweenStopChecks == 0 && stop()) break;
         } while (FindNextFileW(search, &data));
         FindClose(search);
