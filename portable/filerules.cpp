@@ -67,6 +67,16 @@ bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& u
     return a.size() < b.size();
 }
 
+SortKeys<char16_t> wideNameKeys(const NameList& names, const UpcaseTable& upcase) {
+    SortKeys<char16_t> keys;
+    keys.reserve(names.size(), names.units());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        for (const wchar_t c : names[k]) keys.append(upcase[static_cast<char16_t>(c)]);
+        keys.close();
+    }
+    return keys;
+}
+
 namespace {
 
 // File names fold only the ASCII letters; the code page's accented pairs compare as they are.

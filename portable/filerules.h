@@ -8,6 +8,8 @@
 
 #include "casemap.h"
 #include "filemask.h"
+#include "namelist.h"
+#include "sortkeys.h"
 
 namespace kx {
 
@@ -26,6 +28,8 @@ bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExt
 // Wide names: ordinal, ignoring case as the file system does (each unit upper-cased by the
 // table); a prefix sorts first.
 bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& upcase);
+// The keys that sort a list of wide names in that order (sortkeys.h).
+SortKeys<char16_t> wideNameKeys(const NameList& names, const UpcaseTable& upcase);
 // File names: unsigned bytes with a-z folded to A-Z; a prefix sorts first.
 bool fileNameLess(std::string_view a, std::string_view b);
 // Sorts elements 1..end (element 0 stays first).

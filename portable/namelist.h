@@ -45,20 +45,4 @@ std::wstring_view nameOrAlias(const NameList& names, const Aliases& aliases, std
 // The aliases of a list put in the order of NameList::permuted(order).
 void permuteAliases(Aliases& aliases, const std::vector<std::uint32_t>& order);
 
-// The order that sorts elements 1.. of names by less, stably (as permuted takes it).
-template <class Less>
-std::vector<std::uint32_t> sortedOrder(const NameList& names, Less less);
-
 }  // namespace kx
-
-#include <algorithm>
-#include <numeric>
-
-template <class Less>
-std::vector<std::uint32_t> kx::sortedOrder(const NameList& names, Less less) {
-    std::vector<std::uint32_t> order(names.size() > 0 ? names.size() - 1 : 0);
-    std::iota(order.begin(), order.end(), 1u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return less(names[a], names[b]); });
-    return order;
-}

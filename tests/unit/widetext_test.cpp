@@ -46,9 +46,7 @@ TEST(NameList, KeepsEveryNameWholeBehindTheEmptyFirst) {
 TEST(NameList, SortedOrderIsStableAndAliasesFollowTheirEntries) {
     const kx::UpcaseTable upcase = kx::asciiUpcaseTable();
     const kx::NameList names = listOf({L"b.txt", L"A.txt", L"a.TXT", L"c"});
-    const auto order = kx::sortedOrder(names, [&](std::wstring_view a, std::wstring_view b) {
-        return kx::wideNameLess(a, b, upcase);
-    });
+    const auto order = kx::keyedOrder(kx::wideNameKeys(names, upcase));
     // "A.txt" and "a.TXT" compare equal ignoring case: found order kept.
     EXPECT_EQ(order, (std::vector<std::uint32_t>{2, 3, 1, 4}));
     EXPECT_EQ(all(names.permuted(order)),

@@ -35,17 +35,20 @@ std::string toCodePage(std::wstring_view text) {
 
 bool codePageCarries(std::wstring_view text) { return fromCodePage(toCodePage(text)) == text; }
 
-CodePageKeys::CodePageKeys(const kx::NameList& names) {
-    starts_.reserve(names.size() + 1);
-    bytes_.reserve(names.units() + names.size());
-    starts_.push_back(0);
+kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldAscii) {
+    kx::SortKeys<char> keys;
+    keys.reserve(names.size(), names.units() + names.size());
+    const auto append = [&](char byte) {
+        if (foldAscii && byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+        keys.append(byte);
+    };
     char buffer[4 * MAX_PATH];
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::wstring_view name = names[k];
         // ASCII is the same bytes in every ANSI page: most names need no conversion.
         if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return c < 0x80; })) {
-            for (const wchar_t c : name) bytes_.push_back(static_cast<char>(c));
-            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+            for (const wchar_t c : name) append(static_cast<char>(c));
+            keys.close();
             continue;
         }
         const int n =
@@ -53,7 +56,8 @@ CodePageKeys::CodePageKeys(const kx::NameList& names) {
                 ? 0
                 : WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), buffer,
                                       sizeof buffer, nullptr, nullptr);
-        bytes_.append(buffer, static_cast<std::size_t>(n > 0 ? n : 0));
-        starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+        for (int i = 0; i < n; ++i) append(buffer[i]);
+        keys.close();
     }
+    return keys;
 }

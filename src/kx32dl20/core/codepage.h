@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "namelist.h"
+#include "sortkeys.h"
 
 // The bytes read in the active ANSI code page (embedded zeros kept).
 std::wstring fromCodePage(std::string_view bytes);
@@ -16,16 +17,7 @@ std::string toCodePage(std::wstring_view text);
 // True when the code page carries text exactly: converted and read back, it is the same text.
 bool codePageCarries(std::wstring_view text);
 
-// The names of a list in the code page's bytes, one buffer for all: the code-page host's lists
-// keep the order its bytes give, whatever the characters' UTF-16 values.
-class CodePageKeys {
-public:
-    explicit CodePageKeys(const kx::NameList& names);
-    std::string_view operator[](std::size_t k) const {
-        return std::string_view(bytes_).substr(starts_[k], starts_[k + 1] - starts_[k]);
-    }
-
-private:
-    std::string bytes_;
-    std::vector<std::uint32_t> starts_;
-};
+// The sort keys of a list's names in the code page's bytes: the code-page host's lists keep the
+// order its bytes give, whatever the characters' UTF-16 values. With foldAscii the ASCII letters
+// compare alike whatever their case (the file list's order); the folder list's compares bytes.
+kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldAscii);

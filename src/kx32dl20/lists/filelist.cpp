@@ -3,7 +3,6 @@
 #include "lists/filelist.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -71,6 +70,7 @@ FileListSettings fileListSettings() {
     settings::useFilter(settings.included, 0);
     settings.nameMode2 = s.nameMode == 2;
     settings.wideHost = s.wideHost;
+    settings.font = s.defaultFont;
     TQSPLITN(s.fileMask, settings.folder, settings.mask);
     if (!s.wideHost) settings.cases = activeWideCaseMap();
     return settings;
@@ -86,31 +86,25 @@ std::u16string_view units(std::wstring_view text) {
 // and a.jpg both list as "a") in the order of their extensions, so each listing of a folder
 // gives them the same places.
 void sortListing(FileListing& listing, const FileListSettings& settings) {
-    const kx::NameList& names = listing.names;
-    const kx::NameList& extensions = listing.extensions;
     const bool withExtensions = settings.nameMode2;
-    std::vector<std::uint32_t> sorted(names.size() - 1);
-    std::iota(sorted.begin(), sorted.end(), 1u);
-    const auto sortBy = [&](auto less, const auto& nameKeys, const auto& extensionKeys) {
-        std::stable_sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-            if (less(nameKeys[a], nameKeys[b])) return true;
-            if (!withExtensions || less(nameKeys[b], nameKeys[a])) return false;
-            return less(extensionKeys[a], extensionKeys[b]);
-        });
-    };
+    std::vector<std::uint32_t> sorted;
     if (settings.wideHost) {
         const kx::UpcaseTable& upcase = *settings.upcase;
-        sortBy([&](std::wstring_view a,
-                   std::wstring_view b) { return kx::wideNameLess(a, b, upcase); },
-               names, extensions);
+        const auto extensionKeys =
+            withExtensions ? std::optional(kx::wideNameKeys(listing.extensions, upcase))
+                           : std::nullopt;
+        sorted = kx::keyedOrder(kx::wideNameKeys(listing.names, upcase),
+                                extensionKeys ? &*extensionKeys : nullptr);
     } else {
         // The code-page host's order is its bytes' order, as it always was.
-        const CodePageKeys nameKeys(names);
-        const CodePageKeys extensionKeys(withExtensions ? extensions : kx::NameList());
-        sortBy(&kx::fileNameLess, nameKeys, extensionKeys);
+        const auto extensionKeys = withExtensions
+                                       ? std::optional(codePageKeys(listing.extensions, true))
+                                       : std::nullopt;
+        sorted = kx::keyedOrder(codePageKeys(listing.names, true),
+                                extensionKeys ? &*extensionKeys : nullptr);
     }
-    if (withExtensions) listing.extensions = extensions.permuted(sorted);
-    listing.names = names.permuted(sorted);
+    if (withExtensions) listing.extensions = listing.extensions.permuted(sorted);
+    listing.names = listing.names.permuted(sorted);
     kx::permuteAliases(listing.aliases, sorted);
 }
 
@@ -156,6 +150,8 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     }
     sortListing(listing, settings);
     listing.names.shrink();
+    // Measured here, on the worker: a big folder's names cost the UI thread milliseconds.
+    listing.extent = namesExtent(listing.names, settings.font);
     return listing;
 }
 
@@ -202,7 +198,7 @@ void FileListFill::begin() {
     const size_t bytes = (s.fileNames.units() + count) * sizeof(wchar_t);
     SendMessageW(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
                  static_cast<LPARAM>(bytes));
-    widths_ = NameWidths(s.fileList, s.defaultFont, count);
+    extent_ = listing_.extent;
 }
 
 void FileListFill::end() {
@@ -232,13 +228,11 @@ bool FileListFill::slice(DWORD budget) {
     }
     const size_t count = s.fileNames.size() - 1;
     const SliceClock clock(budget);
-    const TQTextMeasure measure(s.fileList, s.defaultFont);
     const std::wstring& folder = listing_.folder;
     while (next_ <= count) {
         const std::wstring_view name = s.fileNames[next_];
         if (s.hasResultPrefix && isResultPrefix(s, folder, givenFileName(s, next_))) match_ = next_;
         SendMessageW(s.fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListText(name).get()));
-        extent_ = std::max(extent_, widths_.width(measure, name));
         ++next_;
         if (next_ % kEntriesBetweenClockReads == 0 && clock.spent()) return next_ <= count;
     }

@@ -29,6 +29,7 @@ struct FileListSettings {
     bool wideHost = false;   // names shown as they are, not lower-cased by the code page
     kx::WideCaseMap cases;
     const kx::UpcaseTable* upcase = nullptr;  // how names compare ignoring case
+    HFONT font = nullptr;                     // the list's, which its names are measured in
 };
 FileListSettings fileListSettings();
 
@@ -41,6 +42,7 @@ struct FileListing {
     kx::NameList extensions;
     // The code-page host's entries given under another name than the one shown, by element.
     kx::Aliases aliases;
+    int extent = 0;  // the widest name's width in the list's font
 };
 // The entries of scan that pass the attribute test and the extension lists, as listed.
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings);
@@ -83,7 +85,6 @@ private:
     std::size_t next_ = 1;
     std::size_t match_ = 0;
     int extent_ = 0;
-    NameWidths widths_;
 };
 // The name of the selected file-list entry, or nothing.
 std::optional<std::wstring> selectedFileName();

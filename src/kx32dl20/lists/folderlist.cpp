@@ -3,7 +3,6 @@
 #include "lists/folderlist.h"
 
 #include <algorithm>
-#include <numeric>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -77,20 +76,10 @@ FolderListing listFolders(const FolderScan& scan, const kx::WideCaseMap* cases,
         }
         listing.names.push_back(shown);
     }
-    std::vector<std::uint32_t> order;
-    if (cases) {
-        // The code-page host's order is its bytes' order, as it always was.
-        const CodePageKeys keys(listing.names);
-        order.resize(listing.names.size() - 1);
-        std::iota(order.begin(), order.end(), 1u);
-        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return kx::folderNameLess(keys[a], keys[b]);
-        });
-    } else {
-        order = kx::sortedOrder(listing.names, [&](std::wstring_view a, std::wstring_view b) {
-            return kx::wideNameLess(a, b, upcase);
-        });
-    }
+    // The code-page host's order is its bytes' order, as it always was.
+    const std::vector<std::uint32_t> order =
+        cases ? kx::keyedOrder(codePageKeys(listing.names, false))
+              : kx::keyedOrder(kx::wideNameKeys(listing.names, upcase));
     listing.names = listing.names.permuted(order);
     kx::permuteAliases(listing.aliases, order);
     listing.drives = KXDSKLIST();
@@ -123,7 +112,7 @@ bool FolderListFill::slice(DWORD budget) {
     const kx::NameList& names = listing_.names;
     if (!prepared_) {
         prepared_ = true;
-        widths_ = lists::NameWidths(s.folderList, s.defaultFont, names.size());
+        widths_ = lists::NameWidths(TQTextMeasure(s.folderList, s.defaultFont), names.size());
     }
     if (!begun_ && measured_ < names.size()) {
         const TQTextMeasure measure(s.folderList, s.defaultFont);

@@ -1,5 +1,9 @@
 #include "lists/listfill.h"
 
+#include <algorithm>
+
+#include "handles.h"
+
 namespace lists {
 
 RedrawPause::RedrawPause(HWND list) : list_(IsWindow(list) ? list : nullptr) {
@@ -43,26 +47,35 @@ bool SliceClock::spent() const {
     return now.QuadPart - start_.QuadPart >= budget_;
 }
 
-NameWidths::NameWidths(HWND list, HFONT font, std::size_t names) {
-    constexpr std::size_t kTableUnits = 256;
-    if (names <= kTableUnits) return;
-    const TQTextMeasure measure(list, font);
-    table_.assign(kTableUnits, 0);
-    for (std::size_t unit = 1; unit < kTableUnits; ++unit) {
-        const wchar_t c = static_cast<wchar_t>(unit);
-        table_[unit] = measure.width(std::wstring_view(&c, 1));
-    }
-}
+namespace {
 
-int NameWidths::width(const TQTextMeasure& measure, std::wstring_view name) const {
-    if (table_.empty()) return measure.width(name);
-    int width = 0;
-    for (const wchar_t c : name) {
-        // Beyond Latin-1 a text may join or combine characters: measured whole.
-        if (c >= 0x100) return measure.width(name);
-        width += table_[c];
+// Text widths in a memory DC of the screen: it belongs to no window and to no thread's cache
+// of window DCs, so any thread may make one and nothing of it stays behind.
+class ScreenMeasure {
+public:
+    explicit ScreenMeasure(HFONT font) : dc_(nullptr), font_(dc_.get(), font) {}
+    int width(std::wstring_view text) const {
+        SIZE size{};
+        if (!dc_.get() || text.empty() ||
+            !GetTextExtentPoint32W(dc_.get(), text.data(), static_cast<int>(text.size()), &size))
+            return 0;
+        return size.cx;
     }
-    return width;
+
+private:
+    kx::MemoryDc dc_;
+    kx::SelectGuard font_;
+};
+
+}  // namespace
+
+int namesExtent(const kx::NameList& names, HFONT font) {
+    const std::size_t count = names.size() > 0 ? names.size() - 1 : 0;
+    const ScreenMeasure measure(font);
+    const NameWidths widths(measure, count);
+    int extent = 0;
+    for (std::size_t k = 1; k <= count; ++k) extent = std::max(extent, widths.width(measure, names[k]));
+    return extent;
 }
 
 }  // namespace lists

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "namelist.h"
 #include "platform/outside.h"
 
 namespace lists {
@@ -52,11 +53,41 @@ private:
 class NameWidths {
 public:
     NameWidths() = default;
-    NameWidths(HWND list, HFONT font, std::size_t names);
-    int width(const TQTextMeasure& measure, std::wstring_view name) const;
+    // measure.width(text) gives a text's width in the list's font (TQTextMeasure's form).
+    template <class Measure>
+    NameWidths(const Measure& measure, std::size_t names);
+    template <class Measure>
+    int width(const Measure& measure, std::wstring_view name) const;
 
 private:
+    static constexpr std::size_t kTableUnits = 256;
     std::vector<int> table_;  // by unit below 0x100; empty when names are measured one by one
 };
+
+template <class Measure>
+NameWidths::NameWidths(const Measure& measure, std::size_t names) {
+    if (names <= kTableUnits) return;
+    table_.assign(kTableUnits, 0);
+    for (std::size_t unit = 1; unit < kTableUnits; ++unit) {
+        const wchar_t c = static_cast<wchar_t>(unit);
+        table_[unit] = measure.width(std::wstring_view(&c, 1));
+    }
+}
+
+template <class Measure>
+int NameWidths::width(const Measure& measure, std::wstring_view name) const {
+    if (table_.empty()) return measure.width(name);
+    int width = 0;
+    for (const wchar_t c : name) {
+        // Beyond Latin-1 a text may join or combine characters: measured whole.
+        if (c >= 0x100) return measure.width(name);
+        width += table_[c];
+    }
+    return width;
+}
+
+// The width of the widest of names (from element 1) in font, measured on the screen: any thread
+// may measure a listing it made.
+int namesExtent(const kx::NameList& names, HFONT font);
 
 }  // namespace lists
