@@ -116,6 +116,10 @@ inline PaintWatch*& currentWatch() {
 struct Subclassed {
     HWND window;
     WNDPROC old;
+    // Subclassed through the calls of the window's own kind: an ANSI procedure in a Unicode
+    // window's chain converts every string message twice, which is the watch's cost, not the
+    // window's.
+    bool unicode;
 };
 inline std::vector<Subclassed>& subclassed() {
     static std::vector<Subclassed> lists;
@@ -135,8 +139,12 @@ inline bool pickerListComplete(HWND window) {
 inline LRESULT CALLBACK watchedListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto& lists = subclassed();
     WNDPROC old = nullptr;
-    for (const auto& list : lists)
-        if (list.window == window) old = list.old;
+    bool unicode = false;
+    for (const auto& list : lists) {
+        if (list.window != window) continue;
+        old = list.old;
+        unicode = list.unicode;
+    }
     PaintWatch* watch = currentWatch();
     if (message == WM_PAINT && watch && watch->ms < 0 && pickerListComplete(window)) {
         watch->ms = msSince(watch->start);
@@ -144,11 +152,15 @@ inline LRESULT CALLBACK watchedListProc(HWND window, UINT message, WPARAM wParam
         if (watch->quitOnPaint && watch->ms >= 0) PostQuitMessage(0);
     }
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+        (unicode ? SetWindowLongPtrW : SetWindowLongPtrA)(window, GWLP_WNDPROC,
+                                                          reinterpret_cast<LONG_PTR>(old));
         lists.erase(std::remove_if(lists.begin(), lists.end(),
                                    [window](const Subclassed& l) { return l.window == window; }),
                     lists.end());
     }
+    if (unicode)
+        return old ? CallWindowProcW(old, window, message, wParam, lParam)
+                   : DefWindowProcW(window, message, wParam, lParam);
     return old ? CallWindowProcA(old, window, message, wParam, lParam)
                : DefWindowProcA(window, message, wParam, lParam);
 }
@@ -169,9 +181,12 @@ inline LRESULT CALLBACK creationHook(int code, WPARAM wParam, LPARAM lParam) {
         const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam)->lpcs;
         if (create && isFileList(window, *create)) {
             // The procedure is read now, before the window has its own instance data.
-            const auto old = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-            subclassed().push_back({window, old});
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchedListProc));
+            const bool unicode = IsWindowUnicode(window) != FALSE;
+            const auto old = reinterpret_cast<WNDPROC>(
+                (unicode ? GetWindowLongPtrW : GetWindowLongPtrA)(window, GWLP_WNDPROC));
+            subclassed().push_back({window, old, unicode});
+            (unicode ? SetWindowLongPtrW : SetWindowLongPtrA)(
+                window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchedListProc));
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

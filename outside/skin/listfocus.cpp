@@ -127,3 +127,16 @@ void TQSKINLISTFOCUS(HWND list) {
     SetWindowLongPtrW(list, GWLP_WNDPROC, proc);
     focus.release();
 }
+
+TQListAdder::TQListAdder(HWND list) : list_(list) {
+    using namespace skin;
+    if (GetWindowLongPtrW(list, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&listFocusProc)) return;
+    if (const auto* focus = reinterpret_cast<ListFocus*>(GetWindowLongPtrA(list, GWLP_USERDATA)))
+        beneath_ = focus->oldProc;
+}
+
+LRESULT TQListAdder::add(const wchar_t* text) const {
+    const auto param = reinterpret_cast<LPARAM>(text);
+    return beneath_ ? CallWindowProcW(beneath_, list_, LB_ADDSTRING, 0, param)
+                    : SendMessageW(list_, LB_ADDSTRING, 0, param);
+}

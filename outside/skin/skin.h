@@ -122,6 +122,20 @@ void TQSETBUTTONDPI(HWND button, int dpi);
 // framed in the skin's focus colour, over the list's own dotted rectangle. Once per list;
 // null and other windows' second calls are ignored.
 void TQSKINLISTFOCUS(HWND list);
+// Adds entries to a list box (LB_ADDSTRING, UTF-16 texts) as the list's own procedure sees them
+// after the focus cue: when the cue is the list's outermost subclass, each entry goes straight to
+// the procedure beneath it (the cue passes adds on untouched, and in a fill of 100,000 entries
+// its layer and the send cost a third of the fill); otherwise each is sent. Made for one run of
+// adds with no message handled between them, so no subclass can be set meanwhile.
+class TQListAdder {
+public:
+    explicit TQListAdder(HWND list);
+    LRESULT add(const wchar_t* text) const;
+
+private:
+    HWND list_;
+    WNDPROC beneath_ = nullptr;  // null: sent
+};
 
 // The skin's first look at a window's message. Non-zero: answered (WM_ERASEBKGND of a window
 // with a memory bitmap, WM_CTLCOLORSTATIC of a label given a colour by TQSETCOLOR, WM_DRAWITEM

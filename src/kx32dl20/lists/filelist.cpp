@@ -228,11 +228,12 @@ bool FileListFill::slice(DWORD budget) {
     }
     const size_t count = s.fileNames.size() - 1;
     const SliceClock clock(budget);
+    const TQListAdder adder(s.fileList);
     const std::wstring& folder = listing_.folder;
     while (next_ <= count) {
         const std::wstring_view name = s.fileNames[next_];
         if (s.hasResultPrefix && isResultPrefix(s, folder, givenFileName(s, next_))) match_ = next_;
-        SendMessageW(s.fileList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ListText(name).get()));
+        adder.add(ListText(name).get());
         ++next_;
         if (next_ % kEntriesBetweenClockReads == 0 && clock.spent()) return next_ <= count;
     }
