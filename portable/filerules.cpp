@@ -39,6 +39,8 @@ bool fileExtensionAccepted(std::string_view name, std::string_view excludedExten
 bool fileExtensionAccepted(std::wstring_view name, std::wstring_view excludedExtensions,
                            std::wstring_view includedExtensions, const WideCaseMap* cases,
                            const UpcaseTable& upcase) {
+    // No lists: every name passes, and a big folder's names need no probe made each.
+    if (excludedExtensions.empty() && includedExtensions.empty()) return true;
     const std::size_t dot = name.rfind(L'.');
     if (dot == std::wstring_view::npos) return includedExtensions.empty();
     std::wstring probe(name.substr(dot));

@@ -1,6 +1,6 @@
 // Sorting a big list by keys made once: a comparison function that folds case as it goes costs
 // more than the listing it sorts. Each element's key is folded once into one buffer, and the sort
-// compares the keys' first units as one number before it looks at the rest.
+// compares the keys' first units as two numbers before it looks at the rest.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -35,19 +35,28 @@ public:
     View operator[](std::size_t k) const {
         return View(units_).substr(starts_[k], starts_[k + 1] - starts_[k]);
     }
-    // The key's first units as one number, a missing unit as 0: of two keys, the one with the
-    // smaller head is the smaller; equal heads say nothing.
-    std::uint64_t head(std::size_t k) const {
-        constexpr std::size_t kUnits = sizeof(std::uint64_t) / sizeof(Unit);
-        constexpr unsigned kBits = 8 * sizeof(Unit);
+    // The key's units from first on as one number, a missing unit as 0: of two keys alike
+    // before first, the one with the smaller head is the smaller; equal heads say nothing.
+    // bytes packs 8 units a byte each, for keys whose units are all below 0x100.
+    std::uint64_t head(std::size_t k, std::size_t first = 0, bool bytes = false) const {
         using Unsigned = std::make_unsigned_t<Unit>;
+        const unsigned bits = bytes ? 8 : 8 * sizeof(Unit);
+        const std::size_t count = 64 / bits;
         const View key = (*this)[k];
         std::uint64_t head = 0;
-        for (std::size_t i = 0; i < kUnits; ++i) {
-            head <<= kBits;
+        for (std::size_t i = first; i < first + count; ++i) {
+            head <<= bits;
             if (i < key.size()) head |= static_cast<Unsigned>(key[i]);
         }
         return head;
+    }
+    // How many units head packs.
+    static std::size_t headUnits(bool bytes) { return bytes ? 8 : 8 / sizeof(Unit); }
+    // True when every unit of every key is below 0x100.
+    bool bytesEach() const {
+        using Unsigned = std::make_unsigned_t<Unit>;
+        return std::all_of(units_.begin(), units_.end(),
+                           [](Unit unit) { return static_cast<Unsigned>(unit) < 0x100; });
     }
 
 private:
@@ -61,16 +70,23 @@ private:
 template <class Unit>
 std::vector<std::uint32_t> keyedOrder(const SortKeys<Unit>& keys,
                                       const SortKeys<Unit>* ties = nullptr) {
+    // Two heads hold the first 16 units of most names whole (8 of names beyond Latin-1), so
+    // the sort seldom looks at the keys themselves.
     struct Item {
         std::uint64_t head;
+        std::uint64_t next;
         std::uint32_t element;
     };
+    const bool bytes = keys.bytesEach();
+    const std::size_t second = SortKeys<Unit>::headUnits(bytes);
     std::vector<Item> items;
     items.reserve(keys.size() > 0 ? keys.size() - 1 : 0);
     for (std::size_t k = 1; k < keys.size(); ++k)
-        items.push_back({keys.head(k), static_cast<std::uint32_t>(k)});
+        items.push_back({keys.head(k, 0, bytes), keys.head(k, second, bytes),
+                         static_cast<std::uint32_t>(k)});
     std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
         if (a.head != b.head) return a.head < b.head;
+        if (a.next != b.next) return a.next < b.next;
         if (const int c = keys[a.element].compare(keys[b.element]); c != 0) return c < 0;
         if (ties) {
             if (const int c = (*ties)[a.element].compare((*ties)[b.element]); c != 0) return c < 0;

@@ -24,13 +24,16 @@ std::vector<std::uint32_t> stableOrder(std::size_t elements, Less less) {
 }
 
 // Names built from few units, so that many share long heads, differ only in case or only past
-// the eighth unit, begin one another, or are equal.
+// the eighth unit, begin one another, or are equal. Odd seeds keep to Latin-1 and give every name
+// the same start, as a camera's folder does.
 std::vector<std::wstring> crowdedNames(unsigned seed, std::size_t count) {
-    const std::wstring alphabet = L"aAbB.~_0\u00e9\u00c9\u03c9\u03a9\u4e00";
+    const std::wstring alphabet =
+        seed % 2 ? L"aAbB.~_0\u00e9\u00c9" : L"aAbB.~_0\u00e9\u00c9\u03c9\u03a9\u4e00";
     std::mt19937 random(seed);
     std::vector<std::wstring> names;
     for (std::size_t i = 0; i < count; ++i) {
-        std::wstring name = i % 3 == 0 ? L"file0000" : L"";
+        std::wstring name = seed % 2 ? L"img_" : L"";
+        if (i % 3 == 0) name += L"file0000";
         const std::size_t length = random() % 6;
         for (std::size_t j = 0; j < length; ++j) name += alphabet[random() % alphabet.size()];
         names.push_back(name);
@@ -67,7 +70,8 @@ TEST(KeyedOrder, AgreesWithAStableSortOfFoldedBytesThenTies) {
         keys.push_back("");
         ties.push_back("");
         for (int i = 0; i < 300; ++i) {
-            std::string name = i % 2 ? "FILE0000" : "", extension;
+            std::string name = seed % 2 ? "DSC" : "", extension;
+            if (i % 2) name += "FILE0000";
             for (std::size_t j = random() % 5; j > 0; --j) name += units[random() % units.size()];
             for (std::size_t j = random() % 3; j > 0; --j)
                 extension += units[random() % units.size()];
