@@ -75,21 +75,22 @@ bool windowsCanHold(std::wstring_view name) {
 // two names alike but for case, or a short name alike another entry's name, share it. A shared
 // hash only costs a closer look, so a collision of the hash itself is harmless.
 std::uint32_t foldedHash(std::wstring_view name) {
-    WCHAR folded[MAX_PATH];
+    constexpr std::uint32_t kBasis = 2166136261u, kPrime = 16777619u;  // FNV-1a
     const size_t length = std::min<size_t>(name.size(), MAX_PATH);
-    bool wide = false;
-    for (size_t i = 0; i < length; ++i) {
+    std::uint32_t hash = kBasis;
+    // Most names are ASCII, folded as they are hashed.
+    size_t i = 0;
+    for (; i < length && name[i] < 0x80; ++i) {
         WCHAR c = name[i];
         if (c >= L'a' && c <= L'z') c = static_cast<WCHAR>(c - (L'a' - L'A'));
-        wide = wide || c >= 0x80;
-        folded[i] = c;
+        hash = (hash ^ c) * kPrime;
     }
-    if (wide) CharUpperBuffW(folded, static_cast<DWORD>(length));
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (size_t i = 0; i < length; ++i) {
-        hash ^= folded[i];
-        hash *= 16777619u;
-    }
+    if (i == length) return hash;
+    WCHAR folded[MAX_PATH];
+    std::copy_n(name.data(), length, folded);
+    CharUpperBuffW(folded, static_cast<DWORD>(length));
+    hash = kBasis;
+    for (i = 0; i < length; ++i) hash = (hash ^ folded[i]) * kPrime;
     return hash;
 }
 
@@ -290,10 +291,12 @@ void FoundEntries::add(std::wstring_view name, std::wstring_view shortName, DWOR
     if (wide) {
         wide_.append(name);
         wide_.append(shortName);
-    } else {
-        for (const wchar_t c : name) bytes_.push_back(static_cast<char>(c));
-        for (const wchar_t c : shortName) bytes_.push_back(static_cast<char>(c));
+        return;
     }
+    bytes_.resize(at + name.size() + shortName.size());
+    char* out = bytes_.data() + at;
+    for (const wchar_t c : name) *out++ = static_cast<char>(c);
+    for (const wchar_t c : shortName) *out++ = static_cast<char>(c);
 }
 
 void FoundEntries::shrink() {
