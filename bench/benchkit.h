@@ -126,11 +126,19 @@ inline std::vector<Subclassed>& subclassed() {
     return lists;
 }
 
+// True while a floor fills a list: fillListInChunks runs the queue between its chunks, and a paint
+// then (the list shown, its last state still to be painted) is not the filled list.
+inline bool& floorFilling() {
+    static bool filling = false;
+    return filling;
+}
+
 // A paint of the picker's file list while its folder is still being read (the list shows the
-// notice) or still being filled (slices remain) is not the list the user waits for.
+// notice) or still being filled (slices remain) is not the list the user waits for; nor is a
+// floor's list's paint while it fills.
 inline bool pickerListComplete(HWND window) {
     const PickerSession& s = session();
-    if (window != s.fileList) return true;
+    if (window != s.fileList) return !floorFilling();
     if (s.worker && s.worker->awaitingResult(worker::Lane::lists)) return false;
     const LRESULT count = SendMessageA(window, LB_GETCOUNT, 0, 0);
     return count == 0 || count >= static_cast<LRESULT>(s.fileNames.size()) - 1;
@@ -499,6 +507,7 @@ private:
 // Redraw off, storage reserved once, then the names in chunks of at most kChunkMs each with
 // the thread's queue run between them.
 inline void fillListInChunks(HWND list, const NameBuffer& names) {
+    floorFilling() = true;
     SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     SendMessageA(list, LB_RESETCONTENT, 0, 0);
     if (names.size())
@@ -511,6 +520,7 @@ inline void fillListInChunks(HWND list, const NameBuffer& names) {
             chunkStart = Clock::now();
         }
     }
+    floorFilling() = false;
     SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }

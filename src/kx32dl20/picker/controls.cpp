@@ -103,9 +103,9 @@ void createFilterCombo(const kx::Box& box) {
     auto& s = session();
     s.filterComboId = KXPICK_ID_FILTER_COMBO;
     s.filterCombo = createControl(0, L"COMBOBOX", kFilterComboStyle, box, KXPICK_ID_FILTER_COMBO);
+    // Once: a combo box lays itself out again on every font it is given (2 ms under Wine).
     TQSETCTLFONT(s.filterCombo, s.defaultFont);
     registerTabStop(s.filterCombo);
-    TQSETCTLFONT(s.filterCombo, s.defaultFont);
 }
 
 void createNameField(const kx::PickerLayout& layout, bool nameLabelRequested) {
