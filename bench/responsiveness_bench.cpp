@@ -50,6 +50,10 @@ constexpr UINT kStartOver = WM_APP + 2;
 std::atomic<bool> startOver{false};
 const Clock::time_point runStart = Clock::now();
 std::atomic<double> postedLongest{0};
+// Each posted ping's wait counts in the phase it was posted in: one posted before a reset and
+// handled after it waited in the phase before (the start's queue, handled once the loop runs).
+std::atomic<LPARAM> phaseStart{0};
+std::atomic<double> earlierLongest{0};
 LPARAM nowStamp() { return static_cast<LPARAM>(msBetween(runStart, Clock::now()) * 10); }
 
 // The pinger: longest WM_NULL round trip to the host's window, and longest wait of a message
@@ -61,6 +65,8 @@ struct Pinger {
     std::thread thread, poster;
     Pinger() {
         postedLongest = 0;
+        earlierLongest = 0;
+        phaseStart = 0;
         thread = std::thread([this] {
             while (running) {
                 const auto start = Clock::now();
@@ -87,9 +93,14 @@ struct Pinger {
     }
     void reset() {
         longest = 0;
+        earlierLongest = postedLongest.load();
+        phaseStart = nowStamp();
         postedLongest = 0;
     }
+    // The longest wait of a ping posted since the last reset.
     double posted() const { return postedLongest; }
+    // The longest wait of a ping posted before the last reset, handled before it or after.
+    double postedBefore() const { return earlierLongest; }
 };
 
 HWND pickerFrame() { return FindWindowA("MURDLG", nullptr); }
@@ -269,7 +280,6 @@ void openRow(const char* what, const std::string& folder, int count, bool folder
         PostMessageA(hostWindow, kStartOver, 0, 0);
         waitUntil([] { return startOver.load(); }, 120000);
         startHold = pinger.longest;
-        startPosted = pinger.posted();
         pinger.reset();
         HWND shown = control("LISTBOX", folderList ? 2 : 1);
         if (waitUntil([&] { return ask(shown, LB_GETCOUNT) >= count; }, 120000))
@@ -277,6 +287,7 @@ void openRow(const char* what, const std::string& folder, int count, bool folder
         Sleep(100);
         hold = pinger.longest;
         posted = pinger.posted();
+        startPosted = pinger.postedBefore();
         pressButton(1);
     });
     std::string starting = std::string(what) + " (start)";
@@ -318,7 +329,8 @@ LRESULT CALLBACK hostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     if (message == kPostedPing) {
         const double waited = (nowStamp() - lParam) / 10.0;
-        if (waited > postedLongest) postedLongest = waited;
+        std::atomic<double>& phase = lParam < phaseStart ? earlierLongest : postedLongest;
+        if (waited > phase) phase = waited;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
