@@ -158,6 +158,32 @@ TEST(Worker, ResultQueuedBehindANewerRequestIsDropped) {
     Target::current = nullptr;
 }
 
+// The start's search is posted before the frame exists: its result waits, unposted (a wake-up
+// without a window would go to the worker thread's own queue and be lost), and the target's
+// arrival posts the wake-up for it.
+TEST(Worker, ResultFinishedBeforeTheTargetIsAppliedOnceTheTargetIsSet) {
+    Target target;
+    Journal journal;
+    worker::Worker work(nullptr, session().workerPool);
+    Target::current = &work;
+    work.post(Lane::lists, std::make_unique<TestJob>(journal, 1));
+    while (journal.ran < 1) Sleep(1);
+    Sleep(50);  // delivered by now, with nowhere to post
+    pumpFor(20);
+    EXPECT_TRUE(journal.applied.empty()) << "nothing applies before a target is set";
+    EXPECT_TRUE(work.awaitingResult(Lane::lists));
+    work.setTarget(target.window);
+    pumpFor(50);
+    EXPECT_EQ(journal.applied, std::vector<int>{1});
+    // Later results are woken for as usual.
+    const std::uint32_t second = work.post(Lane::lists, std::make_unique<TestJob>(journal, 2));
+    const DWORD start = GetTickCount();
+    while (work.awaitingResult(Lane::lists) && GetTickCount() - start < 5000) pumpFor(5);
+    EXPECT_EQ(journal.applied, (std::vector<int>{1, 2}));
+    EXPECT_EQ(work.latest(Lane::lists), second);
+    Target::current = nullptr;
+}
+
 // What the decodes of a held key record.
 struct HeldKey {
     std::atomic<int> running{0}, stopped{0}, completed{0};

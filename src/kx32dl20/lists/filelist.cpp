@@ -152,6 +152,7 @@ FileListing collectFiles(const FolderScan& scan, const FileListSettings& setting
     listing.names.shrink();
     // Measured here, on the worker: a big folder's names cost the UI thread milliseconds.
     listing.extent = namesExtent(listing.names, settings.font);
+    listing.font = settings.font;
     return listing;
 }
 
@@ -198,7 +199,9 @@ void FileListFill::begin() {
     const size_t bytes = (s.fileNames.units() + count) * sizeof(wchar_t);
     SendMessageW(s.fileList, LB_INITSTORAGE, static_cast<WPARAM>(count),
                  static_cast<LPARAM>(bytes));
-    extent_ = listing_.extent;
+    // A listing asked for before the frame took its DPI was measured in the other DPI's font.
+    extent_ = listing_.font == s.defaultFont ? listing_.extent
+                                             : namesExtent(s.fileNames, s.defaultFont);
 }
 
 void FileListFill::end() {

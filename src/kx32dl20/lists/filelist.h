@@ -42,7 +42,8 @@ struct FileListing {
     kx::NameList extensions;
     // The code-page host's entries given under another name than the one shown, by element.
     kx::Aliases aliases;
-    int extent = 0;  // the widest name's width in the list's font
+    int extent = 0;         // the widest name's width in font
+    HFONT font = nullptr;   // the font the settings gave
 };
 // The entries of scan that pass the attribute test and the extension lists, as listed.
 FileListing collectFiles(const FolderScan& scan, const FileListSettings& settings);

@@ -352,21 +352,31 @@ PickResult pickFile(const PickRequest& request, const std::wstring& nameInOut) {
     s.pickRequest = &request;
     KX_STEP_MARK("caption measuring, layout");
 
+    // The start's search is posted first, so the folder is read while the frame is made.
+    try {
+        s.worker = std::make_unique<worker::Worker>(nullptr, s.workerPool, s.workerHook,
+                                                    s.workerApplied);
+        postStartListing(call.folderListRequested);
+    } catch (...) {
+        // Out of memory before anything was made: nothing to tear down.
+        s.worker.reset();
+        s.pickRequest = nullptr;
+        return results();
+    }
+    KX_STEP_MARK("start listing posted");
     s.frameWindow = createFrame(call);
     KX_STEP_MARK("frame creation");
     if (!s.frameWindow) {
+        s.worker.reset();
         s.pickRequest = nullptr;
         return results();  // nothing could end a loop without a frame
     }
 
     LoopEnd end;
     try {
+        if (s.worker) s.worker->setTarget(s.frameWindow);
         adoptFrameDpi(request, call, wide);
         answerSentMessages();
-        s.worker = std::make_unique<worker::Worker>(s.frameWindow, s.workerPool, s.workerHook,
-                                                    s.workerApplied);
-        postStartListing(call.folderListRequested);
-        KX_STEP_MARK("start listing posted");
         buildFrameContents(request, call.layout);
         if (call.marqueeTimer) startMarquee();
         KX_STEP_MARK("marquee set-up");

@@ -133,7 +133,7 @@ void deliver(Shared& shared, std::unique_ptr<Job> job) {
             SetEvent(shared.finishedEvent);
             // A wake-up that cannot be posted (the frame has gone) leaves the job queued; the
             // Worker frees it when it ends.
-            if (!shared.wakePosted)
+            if (!shared.wakePosted && shared.target)
                 shared.wakePosted = PostMessageW(shared.target, kWakeMessage, 0, 0) != FALSE;
         }
     }
@@ -329,8 +329,16 @@ std::unique_ptr<Job> Worker::nextFinished() {
 
 void Worker::postWake() {
     const Locked locked(pool_);
-    if ((continuing_ || !shared_->finished.empty()) && !shared_->wakePosted)
+    if ((continuing_ || !shared_->finished.empty()) && !shared_->wakePosted && shared_->target)
         shared_->wakePosted = PostMessageW(shared_->target, kWakeMessage, 0, 0) != FALSE;
+}
+
+void Worker::setTarget(HWND target) {
+    {
+        const Locked locked(pool_);
+        shared_->target = target;
+    }
+    postWake();
 }
 
 void Worker::onWake() {

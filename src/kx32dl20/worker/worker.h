@@ -101,11 +101,15 @@ struct Pool {
 // finished job still queued and leaves each running job to its thread, which frees it.
 class Worker {
 public:
+    // target receives the wake-ups; until it is set (setTarget) results only queue, and
+    // waitFor takes them.
     Worker(HWND target, Pool& pool, Hook hook = {}, AppliedHook applied = {});
     ~Worker();
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
 
+    // The window the wake-ups go to, once it exists; a wake-up is posted now for what queued.
+    void setTarget(HWND target);
     // Replaces the lane's pending request (one that had not started never runs); returns the
     // job's generation.
     std::uint32_t post(Lane lane, std::unique_ptr<Job> job);
