@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "folders.h"
 #include "imaging_fixtures.h"
+#include "kx32dl20.h"
 #include "pixels.h"
 #include "scripted.h"
 #include "threadcount.h"
@@ -475,3 +476,80 @@ TEST_F(WorkerSeamsTest, AFolderListOfManyFoldersFillsInSlices) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host's own subclass of the file list, counting the entries added through it.
+WNDPROC hostListProc = nullptr;
+bool hostListUnicode = false;
+int hostListAdds = 0;
+LRESULT CALLBACK countingList(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LB_ADDSTRING) ++hostListAdds;
+    return hostListUnicode ? CallWindowProcW(hostListProc, list, message, wParam, lParam)
+                           : CallWindowProcA(hostListProc, list, message, wParam, lParam);
+}
+
+void subclassHostList(HWND list) {
+    hostListUnicode = IsWindowUnicode(list) != FALSE;
+    hostListProc = reinterpret_cast<WNDPROC>(
+        hostListUnicode
+            ? SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countingList))
+            : SetWindowLongPtrA(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&countingList)));
+}
+
+// Subclasses the file list as it is made, before the picker's own subclasses go on top.
+LRESULT CALLBACK subclassAtCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+        const auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        char kind[16] = {};
+        const HWND window = reinterpret_cast<HWND>(wParam);
+        if (GetClassNameA(window, kind, sizeof kind) && lstrcmpiA(kind, "ListBox") == 0 &&
+            create->hMenu == reinterpret_cast<HMENU>(KXPICK_ID_FILE_LIST) && !hostListProc)
+            subclassHostList(window);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The file list's fill passes the picker's own focus-cue subclass by, and nobody else's: a host's
+// subclass under it or over it sees every entry added.
+TEST_F(WorkerSeamsTest, AHostsSubclassOfTheFileListSeesEveryAddedEntry) {
+    constexpr int kFiles = 600;
+    kxtest::TempFolder folder{"hostsubclass"};
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string path = folder.path() + "n" + std::to_string(1000 + i) + ".txt";
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    for (const bool underTheCue : {true, false}) {
+        SCOPED_TRACE(underTheCue ? "subclassed as it was made" : "subclassed once shown");
+        hostListProc = nullptr;
+        hostListAdds = 0;
+        HHOOK hook = underTheCue ? SetWindowsHookExA(WH_CBT, subclassAtCreation, nullptr,
+                                                     GetCurrentThreadId())
+                                 : nullptr;
+        int listed = 0;
+        PickerScript script;
+        if (!underTheCue) {
+            // Over the cue, then the folder listed again (F5).
+            script.then(
+                [] {
+                    subclassHostList(session().fileList);
+                    hostListAdds = 0;
+                    SetFocus(session().fileList);
+                },
+                300);
+            script.key(VK_F5);
+        }
+        script.then([&] { listed = kxtest::listCount(session().fileList); }, 1500);
+        script.click(1);
+        kxtest::runPicker(request(folder.path()), "", script, 8000);
+        if (hook) UnhookWindowsHookEx(hook);
+        ASSERT_NE(hostListProc, nullptr);
+        EXPECT_EQ(listed, kFiles);
+        EXPECT_EQ(hostListAdds, kFiles);
+    }
+}
