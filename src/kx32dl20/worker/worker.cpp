@@ -15,7 +15,7 @@ namespace {
 // default (often 2 MB) would hold address space for nothing. (This Wine reserves at least 1 MB
 // whatever is asked, commits it whole, and keeps the last ended thread's stack.)
 constexpr SIZE_T kThreadStack = 512 * 1024;
-// A thread with nothing to do ends after this long, whether a picker still runs or not.
+// A thread with nothing to do ends after this long while a picker runs, at once when none does.
 constexpr DWORD kIdleEnd = 2000;
 
 }  // namespace
@@ -183,10 +183,9 @@ DWORD WINAPI threadMain(void* parameter) {
             idleSince = GetTickCount();
             continue;
         }
-        // A request held by its volume is taken by the thread that frees the volume. An idle
-        // thread outlives its picker for a while: the host's next picker takes it, where a new
-        // thread would cost its whole stack again (Wine commits a thread's stack whole, and
-        // keeps an ended thread's until another thread ends).
+        // No picker left: nothing more will come.
+        if (pool.workers.empty()) break;
+        // A request held by its volume is taken by the thread that frees the volume.
         const DWORD idleFor = GetTickCount() - idleSince;
         if (idleFor >= kIdleEnd) break;
         ++pool.idle;
@@ -277,6 +276,8 @@ Worker::~Worker() {
         pool_.workers.erase(std::remove(pool_.workers.begin(), pool_.workers.end(), shared_),
                             pool_.workers.end());
         last = letGo(shared_);
+        // Idle threads see that no request can come and end.
+        WakeAllConditionVariable(&pool_.work);
     }
     // Freed here, on the UI thread and outside the lock: what was pending, what was finished
     // and never applied (its wake-up may have gone with the frame), and the rest of a fill.
