@@ -193,11 +193,13 @@ struct PickerSession {
     // The folder search the file list was last made from: a filter change lists it again while
     // the folder has not changed since. Dropped with the picker.
     std::shared_ptr<const lists::FolderScan> folderScan;
-    // The generation of the start's listing, posted before the controls were built, until the
-    // lists are first filled; 0 otherwise.
+    // The generation of the start's listing, posted before the frame was made, until the lists
+    // are first filled; 0 otherwise.
     std::uint32_t startListing = 0;
-    DWORD startListingPosted = 0;
-    // The running picker's worker, from the frame's creation to its teardown; null otherwise.
+    // When the first show's wait for that listing began: once the frame existed.
+    DWORD startListingWaitFrom = 0;
+    // The running picker's worker, from just before the frame's creation to its teardown; null
+    // otherwise.
     std::unique_ptr<worker::Worker> worker;
     // The process's worker threads: they serve one picker after another, and a thread held by a
     // call that does not return outlives its picker.

@@ -234,9 +234,9 @@ void listBoth(Listing kind) {
     s.startListing = 0;
     const lists::FileListSource source = lists::prepareFileList();
     if (started && s.worker && s.worker->latest(worker::Lane::lists) == started) {
-        // Posted before the controls were built; still the latest.
+        // Posted before the frame was made; still the latest.
         awaitListing(makeRequest(s.folderList != nullptr, source, kind), started,
-                     s.startListingPosted);
+                     s.startListingWaitFrom);
         return;
     }
     if (source.folder || source.readIndex || s.folderList) {
@@ -255,7 +255,6 @@ void postStartListing(bool withFolderList) {
     if (!s.worker) return;
     const lists::FileListSource source = lists::prepareFileList();
     if (!source.folder && !source.readIndex && !withFolderList) return;
-    s.startListingPosted = GetTickCount();
     s.startListing = s.worker->post(
         worker::Lane::lists,
         std::make_unique<ListJob>(makeRequest(withFolderList, source, Listing::fresh)));

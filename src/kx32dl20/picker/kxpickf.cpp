@@ -371,9 +371,9 @@ PickResult pickFile(const PickRequest& request, const std::wstring& nameInOut) {
         s.pickRequest = nullptr;
         return results();  // nothing could end a loop without a frame
     }
-    // The first show's wait for the search counts from here, as it did when the search was
-    // posted only now: the earlier start is a head start, not a shorter wait.
-    s.startListingPosted = GetTickCount();
+    // The first show's wait for the search counts from here: the earlier start is a head start,
+    // not a shorter wait.
+    s.startListingWaitFrom = GetTickCount();
 
     LoopEnd end;
     try {
