@@ -79,13 +79,12 @@ SortKeys<char16_t> wideNameKeys(const NameList& names, const UpcaseTable& upcase
     return keys;
 }
 
-namespace {
-
-// File names fold only the ASCII letters; the code page's accented pairs compare as they are.
 unsigned char foldAscii(char c) {
     const auto b = static_cast<unsigned char>(c);
     return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
+
+namespace {
 
 void sortFromOne(std::vector<std::string>& names,
                  bool (*less)(std::string_view, std::string_view)) {

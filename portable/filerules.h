@@ -32,6 +32,9 @@ bool wideNameLess(std::wstring_view a, std::wstring_view b, const UpcaseTable& u
 SortKeys<char16_t> wideNameKeys(const NameList& names, const UpcaseTable& upcase);
 // File names: unsigned bytes with a-z folded to A-Z; a prefix sorts first.
 bool fileNameLess(std::string_view a, std::string_view b);
+// A file name's byte as that order compares it: only the ASCII letters fold; the code page's
+// accented pairs compare as they are.
+unsigned char foldAscii(char c);
 // Sorts elements 1..end (element 0 stays first).
 void sortFileNames(std::vector<std::string>& names);
 // Folder names: plain unsigned bytes.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "filerules.h"
+
 std::wstring fromCodePage(std::string_view bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) return {};
     const int length = static_cast<int>(bytes.size());
@@ -35,12 +37,11 @@ std::string toCodePage(std::wstring_view text) {
 
 bool codePageCarries(std::wstring_view text) { return fromCodePage(toCodePage(text)) == text; }
 
-kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldAscii) {
+kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldCase) {
     kx::SortKeys<char> keys;
     keys.reserve(names.size(), names.units() + names.size());
     const auto append = [&](char byte) {
-        if (foldAscii && byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-        keys.append(byte);
+        keys.append(foldCase ? static_cast<char>(kx::foldAscii(byte)) : byte);
     };
     char buffer[4 * MAX_PATH];
     for (std::size_t k = 0; k < names.size(); ++k) {

@@ -18,6 +18,6 @@ std::string toCodePage(std::wstring_view text);
 bool codePageCarries(std::wstring_view text);
 
 // The sort keys of a list's names in the code page's bytes: the code-page host's lists keep the
-// order its bytes give, whatever the characters' UTF-16 values. With foldAscii the ASCII letters
+// order its bytes give, whatever the characters' UTF-16 values. With foldCase the ASCII letters
 // compare alike whatever their case (the file list's order); the folder list's compares bytes.
-kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldAscii);
+kx::SortKeys<char> codePageKeys(const kx::NameList& names, bool foldCase);

@@ -87,22 +87,17 @@ std::u16string_view units(std::wstring_view text) {
 // gives them the same places.
 void sortListing(FileListing& listing, const FileListSettings& settings) {
     const bool withExtensions = settings.nameMode2;
-    std::vector<std::uint32_t> sorted;
-    if (settings.wideHost) {
-        const kx::UpcaseTable& upcase = *settings.upcase;
+    const auto orderBy = [&](auto keysOf) {
         const auto extensionKeys =
-            withExtensions ? std::optional(kx::wideNameKeys(listing.extensions, upcase))
-                           : std::nullopt;
-        sorted = kx::keyedOrder(kx::wideNameKeys(listing.names, upcase),
-                                extensionKeys ? &*extensionKeys : nullptr);
-    } else {
-        // The code-page host's order is its bytes' order, as it always was.
-        const auto extensionKeys = withExtensions
-                                       ? std::optional(codePageKeys(listing.extensions, true))
-                                       : std::nullopt;
-        sorted = kx::keyedOrder(codePageKeys(listing.names, true),
-                                extensionKeys ? &*extensionKeys : nullptr);
-    }
+            withExtensions ? std::optional(keysOf(listing.extensions)) : std::nullopt;
+        return kx::keyedOrder(keysOf(listing.names), extensionKeys ? &*extensionKeys : nullptr);
+    };
+    const kx::UpcaseTable& upcase = *settings.upcase;
+    // The code-page host's order is its bytes' order, as it always was.
+    const std::vector<std::uint32_t> sorted =
+        settings.wideHost
+            ? orderBy([&](const kx::NameList& names) { return kx::wideNameKeys(names, upcase); })
+            : orderBy([](const kx::NameList& names) { return codePageKeys(names, true); });
     if (withExtensions) listing.extensions = listing.extensions.permuted(sorted);
     listing.names = listing.names.permuted(sorted);
     kx::permuteAliases(listing.aliases, sorted);
