@@ -246,28 +246,13 @@ std::vector<std::string> compare(const std::string& basic, const std::string& de
     return problems;
 }
 
-class BasicDeclarations : public ::testing::Test {
+class BasicDeclarations : public kxdecl::DeclarationTest {
 protected:
-    void SetUp() override {
-        basic_ = kxdecl::readText(KX_BAS_FILE);
-        def_ = kxdecl::readText(KX_DEF_FILE);
-        header_ = kxdecl::readText(KX_HEADER_FILE);
-        ASSERT_FALSE(basic_.empty()) << KX_BAS_FILE;
-        ASSERT_FALSE(def_.empty()) << KX_DEF_FILE;
-        ASSERT_FALSE(header_.empty()) << KX_HEADER_FILE;
-        HMODULE module = LoadLibraryA("KX32DL20.dll");
-        ASSERT_NE(module, nullptr);
-        exports_ = kxdecl::exportedNames(module);
-        FreeLibrary(module);
-        ASSERT_FALSE(exports_.empty());
-    }
-
-    std::string basic_, def_, header_;
-    std::set<std::string> exports_;
+    BasicDeclarations() : DeclarationTest(KX_BAS_FILE) {}
 };
 
 TEST_F(BasicDeclarations, EveryExportDeclaredAsTheHeaderPassesIt) {
-    EXPECT_EQ(join(compare(basic_, def_, header_, exports_)), "");
+    EXPECT_EQ(join(compare(source_, def_, header_, exports_)), "");
 }
 
 // The same comparison finds each kind of slip in an otherwise good file.
@@ -321,7 +306,7 @@ TEST_F(BasicDeclarations, SlipsAreFound) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string changed = basic_;
+        std::string changed = source_;
         const std::size_t at = changed.find(row.from);
         ASSERT_NE(at, std::string::npos) << row.from;
         changed.replace(at, std::string(row.from).size(), row.to);

@@ -2,6 +2,7 @@
 // the .def file's stdcall names and the export table of the DLL as it is loaded.
 #pragma once
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
@@ -123,11 +124,30 @@ inline std::vector<std::string> splitTopLevel(const std::string& list) {
     return items;
 }
 
-// The files and the loaded DLL every declaration test compares.
-struct Reference {
-    std::map<std::string, int> stdcall;
-    std::map<std::string, Prototype> prototypes;
-    std::set<std::string> dll;
+// One language's declaration file (source_) beside what it is compared with: the .def file, the
+// header and the export table of the DLL as it loads.
+class DeclarationTest : public ::testing::Test {
+protected:
+    explicit DeclarationTest(const char* sourcePath) : sourcePath_(sourcePath) {}
+    void SetUp() override {
+        source_ = readText(sourcePath_);
+        def_ = readText(KX_DEF_FILE);
+        header_ = readText(KX_HEADER_FILE);
+        ASSERT_FALSE(source_.empty()) << sourcePath_;
+        ASSERT_FALSE(def_.empty()) << KX_DEF_FILE;
+        ASSERT_FALSE(header_.empty()) << KX_HEADER_FILE;
+        HMODULE module = LoadLibraryA("KX32DL20.dll");
+        ASSERT_NE(module, nullptr);
+        exports_ = exportedNames(module);
+        FreeLibrary(module);
+        ASSERT_FALSE(exports_.empty());
+    }
+
+    std::string source_, def_, header_;
+    std::set<std::string> exports_;
+
+private:
+    const char* sourcePath_;
 };
 
 }  // namespace kxdecl

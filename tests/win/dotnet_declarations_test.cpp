@@ -166,28 +166,13 @@ std::vector<std::string> compare(const std::string& cs, const std::string& def,
     return problems;
 }
 
-class DotnetDeclarations : public ::testing::Test {
+class DotnetDeclarations : public kxdecl::DeclarationTest {
 protected:
-    void SetUp() override {
-        cs_ = kxdecl::readText(KX_CS_FILE);
-        def_ = kxdecl::readText(KX_DEF_FILE);
-        header_ = kxdecl::readText(KX_HEADER_FILE);
-        ASSERT_FALSE(cs_.empty()) << KX_CS_FILE;
-        ASSERT_FALSE(def_.empty()) << KX_DEF_FILE;
-        ASSERT_FALSE(header_.empty()) << KX_HEADER_FILE;
-        HMODULE module = LoadLibraryA("KX32DL20.dll");
-        ASSERT_NE(module, nullptr);
-        exports_ = kxdecl::exportedNames(module);
-        FreeLibrary(module);
-        ASSERT_FALSE(exports_.empty());
-    }
-
-    std::string cs_, def_, header_;
-    std::set<std::string> exports_;
+    DotnetDeclarations() : DeclarationTest(KX_CS_FILE) {}
 };
 
 TEST_F(DotnetDeclarations, EveryWideExportDeclaredAsItsOwnershipNeeds) {
-    EXPECT_EQ(join(compare(cs_, def_, header_, exports_)), "");
+    EXPECT_EQ(join(compare(source_, def_, header_, exports_)), "");
 }
 
 // The same comparison finds each kind of slip in an otherwise good file.
@@ -259,7 +244,7 @@ TEST_F(DotnetDeclarations, SlipsAreFound) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        std::string changed = cs_;
+        std::string changed = source_;
         const std::size_t at = changed.find(row.from);
         ASSERT_NE(at, std::string::npos) << row.from;
         changed.replace(at, row.from.size(), row.to);
